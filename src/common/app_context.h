@@ -1,0 +1,31 @@
+#pragma once
+// Everything the main window owns for the life of the process, apart from its widgets: the
+// settings record, the form values, the TXT list, and the hooks into the preview. The
+// operations of each room work on this one context, so they run the same with or without a
+// window.
+
+#include "common/form_values.h"
+#include "common/ui_port.h"
+#include "settings/sticker_config.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace lt {
+
+struct AppContext {
+    StickerConfig cfg;
+    FormValues form;
+    std::vector<QString> _txt_items;  // the TXT list, entries as given (never resolved)
+    UiPort* ui = nullptr;
+    QString cfg_path;                 // CFG_PATH, fixed at start-up
+
+    // Hooks into the preview window; they do nothing until a preview is attached.
+    std::function<void()> refresh_preview = [] {};
+    std::function<void()> maybe_open_preview_and_refresh = [] {};
+    std::function<void()> clear_drag_target = [] {};
+};
+
+}  // namespace lt

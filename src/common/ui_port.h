@@ -1,0 +1,54 @@
+#pragma once
+// What the program's operations ask of the desktop: message boxes, dialogs, timers, the log,
+// the TXT list box and the file manager. The window implements it with Qt widgets; tests
+// implement it with a recorder that answers dialogs and runs timers on demand.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace lt {
+
+enum class MessageKind { Info, Warning, Error };
+
+// One filter of a file dialog: its name and its patterns separated by ';' ("*.ttf;*.ttc").
+struct FileFilter {
+    QString name;
+    QString patterns;
+};
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+
+    // Modal message box; returns when it is dismissed.
+    virtual void message(MessageKind kind, const QString& title, const QString& text) = 0;
+
+    // Appends one line to the log and makes it visible at once, even during a long operation.
+    virtual void log_line(const QString& text) = 0;
+    virtual void clear_log() = 0;
+    // Files done of all during a batch run; total 0 hides the progress.
+    virtual void progress(int done, int total) { (void)done; (void)total; }
+
+    // Dialogs; an empty answer means cancelled.
+    virtual QStringList ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) = 0;
+    virtual QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) = 0;
+    virtual QString ask_folder(const QString& title, const QString& dir) = 0;
+    virtual QString ask_color(const QString& title) = 0;
+
+    // One-shot timer on the window's thread.
+    virtual void single_shot(int ms, std::function<void()> fn) = 0;
+
+    // Shows a folder in the system file manager; false when that failed.
+    virtual bool open_folder(const QString& path) = 0;
+
+    // The TXT list box: replaces its rows and count label, selects a row (or none) and
+    // scrolls it into view. A row selected here is not a user selection.
+    virtual void show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) = 0;
+    // The first selected row of the list box, if any.
+    virtual std::optional<int> selected_txt_row() const = 0;
+};
+
+}  // namespace lt

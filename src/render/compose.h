@@ -1,0 +1,56 @@
+#pragma once
+// Overlay composition: turns one title pair into a finished transparent overlay as the form
+// says, with the boxes and centres of the two draggable element groups.
+
+#include "common/form_values.h"
+#include "common/types.h"
+#include "render/image.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace lt {
+
+// A font file that exists but cannot be loaded, or any other failure while drawing.
+struct RenderError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Overlay {
+    Image image;
+    OverlayMeta meta;
+};
+
+// The form's values parsed and clamped once: a plain snapshot that any thread may compose from.
+struct ComposeParams {
+    int w = 1080, h = 1920;
+    bool draw_main = true, draw_bottom = true;
+    int main_center_x = 540, main_center_y = 672;
+    int bottom_cx = 540, bottom_cy = 1152;
+    QString main_font_path, small_font_path;
+    int main_size = 160, small_size = 36, seal_font_size = 28, sub_font_size = 29;
+    Rgba main_fill{255, 255, 255, 255};
+    Rgba main_stroke_color{0, 0, 0, 200};
+    Rgba small_fill{255, 255, 255, 255};
+    int bottom_stroke = 2;
+    Rgba bottom_stroke_color{0, 0, 0, 255};
+    bool bottom_shadow = true;
+    int bottom_shadow_alpha = 120;
+    int main_stroke = 2;
+    bool main_shadow = true;
+    int main_shadow_alpha = 140;
+    bool horizontal = false;  // "横排"
+    QString left_tag, right_tag, seal_text;
+    int seal_w = 70, seal_h = 88, seal_r = 14;
+};
+
+ComposeParams compose_params_from_form(const FormValues& form);
+
+// Composes from a snapshot; safe to call from several threads at once. Throws RenderError.
+Overlay _compose_overlay(const ComposeParams& params, const QString& main_title, const QString& sub_title = {});
+
+// Reads the form afresh and composes. Throws RenderError.
+Overlay _compose_overlay(const FormValues& form, const QString& main_title, const QString& sub_title = {});
+
+}  // namespace lt

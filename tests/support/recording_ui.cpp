@@ -1,0 +1,64 @@
+#include "support/recording_ui.h"
+
+namespace lt::test {
+
+void RecordingUi::message(MessageKind kind, const QString& title, const QString& text) {
+    messages.push_back({kind, title, text});
+    if (on_message) on_message(messages.back());
+}
+
+namespace {
+template <class T>
+T pop_or(std::deque<T>& q) {
+    if (q.empty()) return T{};
+    T v = q.front();
+    q.pop_front();
+    return v;
+}
+}  // namespace
+
+QStringList RecordingUi::ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) {
+    dialog_titles << title;
+    dialog_dirs << dir;
+    dialog_filters.push_back(filters);
+    return pop_or(open_files_answers);
+}
+
+QString RecordingUi::ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) {
+    dialog_titles << title;
+    dialog_dirs << dir;
+    dialog_filters.push_back(filters);
+    return pop_or(open_file_answers);
+}
+
+QString RecordingUi::ask_folder(const QString& title, const QString& dir) {
+    dialog_titles << title;
+    dialog_dirs << dir;
+    dialog_filters.emplace_back();
+    return pop_or(folder_answers);
+}
+
+QString RecordingUi::ask_color(const QString& title) {
+    dialog_titles << title;
+    dialog_dirs << QString();
+    dialog_filters.emplace_back();
+    return pop_or(color_answers);
+}
+
+void RecordingUi::show_txt_rows(const QStringList& r, const QString& label, std::optional<int> select_row) {
+    rows = r;
+    count_label = label;
+    ++rows_shown;
+    if (select_row) selected_row = select_row;
+    else if (rows.isEmpty()) selected_row.reset();
+    else if (selected_row && *selected_row >= rows.size()) selected_row.reset();
+}
+
+int RecordingUi::run_timers() {
+    auto now = std::move(timers);
+    timers.clear();
+    for (auto& t : now) t.fn();
+    return static_cast<int>(now.size());
+}
+
+}  // namespace lt::test

@@ -1,0 +1,69 @@
+#pragma once
+// A UiPort for tests: records what would be shown, answers dialogs from queues, and keeps
+// timers pending until the test runs them.
+
+#include "common/ui_port.h"
+
+#include <deque>
+#include <vector>
+
+namespace lt::test {
+
+struct ShownMessage {
+    MessageKind kind;
+    QString title;
+    QString text;
+    friend bool operator==(const ShownMessage&, const ShownMessage&) = default;
+};
+
+struct PendingTimer {
+    int ms;
+    std::function<void()> fn;
+};
+
+class RecordingUi : public UiPort {
+public:
+    void message(MessageKind kind, const QString& title, const QString& text) override;
+    void log_line(const QString& text) override { log.push_back(text); }
+    void clear_log() override { log.clear(); ++log_clears; }
+    void progress(int done, int total) override { progress_calls.emplace_back(done, total); }
+
+    QStringList ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
+    QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
+    QString ask_folder(const QString& title, const QString& dir) override;
+    QString ask_color(const QString& title) override;
+
+    void single_shot(int ms, std::function<void()> fn) override { timers.push_back({ms, std::move(fn)}); }
+    bool open_folder(const QString& path) override { opened_folders.push_back(path); return true; }
+
+    void show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
+    std::optional<int> selected_txt_row() const override { return selected_row; }
+
+    // Runs the timers pending now (not those they start); returns how many ran.
+    int run_timers();
+
+    // Recorded
+    std::vector<ShownMessage> messages;
+    QStringList log;
+    int log_clears = 0;
+    std::vector<std::pair<int, int>> progress_calls;
+    std::vector<PendingTimer> timers;
+    QStringList opened_folders;
+    QStringList rows;
+    QString count_label;
+    std::optional<int> selected_row;
+    int rows_shown = 0;
+    QStringList dialog_titles;       // every dialog asked, in order
+    QStringList dialog_dirs;         // its initial folder
+    std::vector<QList<FileFilter>> dialog_filters;
+
+    // Answers; an empty queue answers "cancelled".
+    std::deque<QStringList> open_files_answers;
+    std::deque<QString> open_file_answers;
+    std::deque<QString> folder_answers;
+    std::deque<QString> color_answers;
+    // Called when a message box is shown, as if the user acted before dismissing it.
+    std::function<void(const ShownMessage&)> on_message;
+};
+
+}  // namespace lt::test
