@@ -28,4 +28,8 @@ struct AppContext {
     std::function<void()> clear_drag_target = [] {};
 };
 
+// Writes the record in its current state to cfg_path (no synchronisation from the form).
+// An empty cfg_path writes nothing: the command line never persists settings.
+void save_cfg(AppContext& ctx);
+
 }  // namespace lt

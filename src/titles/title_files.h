@@ -1,0 +1,44 @@
+#pragma once
+// Title files: which paths count as title files, how a file becomes its title pair, and how a
+// folder's title files are listed and sorted.
+
+#include "common/types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace lt {
+
+// Accepted title-file extensions, compared with a lower-cased extension.
+const QStringList& TXT_EXTS();
+
+// The extension of the last name component from its last dot on, counted only when that dot
+// is neither the first nor the last character of the name ("" otherwise).
+QString path_extension(const QString& path);
+QString file_stem(const QString& path);
+QString file_name(const QString& path);
+bool has_title_ext(const QString& path);
+
+// Trims white space at both ends, then ASCII double quotes at both ends.
+QString clean_path(const QString& path);
+
+// First counted line and second counted line; (stem, "") for an empty or unreadable file.
+TitlePair read_title_txt(const QString& path);
+
+struct ListingError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The folder's direct title files (regular files, links to files count), as "{folder}/{name}",
+// sorted by lower-cased name code point by code point, stable. Throws ListingError when the
+// folder cannot be listed.
+QStringList list_title_files(const QString& folder);
+
+// Lower-cased text compared code point by code point (no locale).
+bool codepoint_less(const QString& a, const QString& b);
+
+// The fully resolved absolute path, or the text unchanged when it cannot be resolved.
+QString resolved_key(const QString& path);
+
+}  // namespace lt
