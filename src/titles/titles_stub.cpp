@@ -1,5 +1,4 @@
 // Placeholders until the title files, the list, the batch run and drops land.
-#include "titles/batch_run.h"
 #include "titles/drop_paths.h"
 #include "titles/title_files.h"
 #include "titles/txt_list.h"
@@ -33,8 +32,6 @@ void TxtListActions::pick_out_dir() {}
 void TxtListActions::restore_auto_output() {}
 void TxtListActions::open_out_dir() {}
 
-BatchResult BatchRun::generate_pngs() { return {}; }
-QString BatchRun::_name_suffix() const { return {}; }
 
 QStringList _split_dnd_files(const QString&) { return {}; }
 void DropActions::_on_drop_generic(const QString&, DropTarget) {}
