@@ -1,0 +1,373 @@
+// The "生成PNG" run over real title files in temporary folders: file names, log lines, boxes,
+// the settings file written before the checks, stopping at a failure, and the written pixels.
+
+#include "titles/batch_run.h"
+
+#include "render/compose.h"
+#include "settings/cfg_file.h"
+#include "settings/form_init.h"
+#include "support/recording_ui.h"
+#include "support/temp_home.h"
+#include "titles/batch_file_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace lt {
+namespace {
+
+using test::read_file;
+using test::RecordingUi;
+using test::ShownMessage;
+using test::TempHome;
+using test::write_file;
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid());
+        ctx.ui = &ui;
+        ctx.cfg_path = cfg_paths_in(home.path()).current;
+        form_from_cfg(ctx.cfg, ctx.form);
+    }
+
+    // Title files in a folder of the work area; returns their paths in the given order.
+    QStringList make_titles(const QString& folder, const QStringList& names, const QByteArray& content = "标题\n副标题\n") {
+        QStringList paths;
+        for (const QString& n : names) paths << write_file(work.filePath(folder + "/" + n), content);
+        return paths;
+    }
+    // A listed run into a chosen output folder.
+    void list(const QStringList& paths, const QString& txt_dir) {
+        ctx._txt_items.assign(paths.begin(), paths.end());
+        set("var_txt_dir", txt_dir);
+        set("var_out_dir", out());
+        ctx.cfg.user_set_out = 1;
+    }
+    void set(const QString& name, const QString& value) { ctx.form.set_text(name, value); }
+    QString out() const { return work.filePath("out"); }
+    // Every entry of the output folder, hidden ones included, sorted.
+    QStringList out_entries() const {
+        return QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    StickerConfig stored_cfg() const { return _load_cfg(cfg_paths_in(home.path())); }
+
+    TempHome home;
+    QTemporaryDir work;
+    RecordingUi ui;
+    AppContext ctx;
+    TxtListActions txt_list{ctx};
+    FormActions form_actions{ctx};
+    BatchRun run{ctx, txt_list, form_actions};
+};
+
+TEST_F(BatchRunTest, WritesOnePngPerTitleInListOrderWithLogAndCompletionBox) {
+    const QString dir = work.filePath("集");
+    // More titles than are rendered ahead at once, listed out of name order.
+    const QStringList names{"e.txt", "a.txt", "第2集.txt", "c.b.txt", "B.txt", "d.txt"};
+    list(make_titles("集", names), dir);
+    ui.log << "earlier line";
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Completed);
+    EXPECT_EQ(r.base_count, 6);
+    EXPECT_EQ(r.copy_count, 0);
+    EXPECT_EQ(out_entries(), (QStringList{"B.png", "a.png", "c.b.png", "d.png", "e.png", "第2集.png"}));
+    EXPECT_EQ(ui.log, (QStringList{
+                          "[开始] TXT=" + dir + "  选中=6  输出=" + out() + "  画布=1080x1920",
+                          "[生成] e.png", "[生成] a.png", "[生成] 第2集.png", "[生成] c.b.png", "[生成] B.png",
+                          "[生成] d.png", "[完成] 基础PNG=6  裂变PNG=0  合计=6"}));
+    EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{
+                               {MessageKind::Info, "完成", "生成完成：基础PNG 6 张，裂变PNG 0 张，合计 6 张。"}}));
+    ASSERT_FALSE(ui.progress_calls.empty());
+    EXPECT_EQ(ui.progress_calls.front(), std::make_pair(0, 6));
+    EXPECT_EQ(ui.progress_calls[ui.progress_calls.size() - 2], std::make_pair(6, 6));
+    EXPECT_EQ(ui.progress_calls.back(), std::make_pair(0, 0));
+}
+
+TEST_F(BatchRunTest, StartLineNamesTheFirstFilesFolderWhenNoTitleFolderIsKnown) {
+    list(make_titles("甲", {"x.txt"}), "  ");
+    run.generate_pngs();
+    ASSERT_FALSE(ui.log.isEmpty());
+    EXPECT_EQ(ui.log.front(), "[开始] TXT=" + work.filePath("甲") + "  选中=1  输出=" + out() + "  画布=1080x1920");
+}
+
+TEST_F(BatchRunTest, CopiesWithAndWithoutTheBaseFile) {
+    struct Case {
+        bool keep;
+        QStringList files;
+        QStringList log_tail;
+        int base, copies;
+    };
+    const std::vector<Case> cases{
+        {false, {"a_01.png", "a_02.png", "a_03.png", "b_01.png", "b_02.png", "b_03.png"},
+         {"        -> 裂变 _01.._03", "        -> 裂变 _01.._03", "[完成] 基础PNG=0  裂变PNG=6  合计=6"}, 0, 6},
+        {true, {"a.png", "a_01.png", "a_02.png", "a_03.png", "b.png", "b_01.png", "b_02.png", "b_03.png"},
+         {"[生成] a.png", "        -> 裂变 _01.._03", "[生成] b.png", "        -> 裂变 _01.._03",
+          "[完成] 基础PNG=2  裂变PNG=6  合计=8"}, 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep ? "keep" : "no keep");
+        QDir(out()).removeRecursively();
+        ui.log.clear();
+        list(make_titles("t", {"a.txt", "b.txt"}), work.filePath("t"));
+        write_file(out() + "/a.png", "left by an earlier run");
+        set("var_variant", "3");
+        set("var_keep_base_png", c.keep ? "1" : "0");
+
+        const BatchResult r = run.generate_pngs();
+
+        EXPECT_EQ(r.outcome, BatchOutcome::Completed);
+        EXPECT_EQ(out_entries(), c.files);
+        EXPECT_EQ(ui.log.mid(1), c.log_tail);
+        EXPECT_EQ(r.base_count, c.base);
+        EXPECT_EQ(r.copy_count, c.copies);
+        // One image per title: the base file and all its copies hold the same bytes.
+        const QByteArray first = read_file(out() + "/a_01.png");
+        EXPECT_TRUE(first.startsWith("\x89PNG"));
+        EXPECT_EQ(read_file(out() + "/a_03.png"), first);
+        if (c.keep) EXPECT_EQ(read_file(out() + "/a.png"), first);
+    }
+}
+
+TEST_F(BatchRunTest, HundredFiftyCopiesAreNumberedWithAtLeastTwoDigits) {
+    list(make_titles("t", {"x.txt"}), work.filePath("t"));
+    set("var_w", "200");
+    set("var_h", "200");
+    set("var_variant", "150");
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.copy_count, 150);
+    const QStringList files = out_entries();
+    EXPECT_EQ(files.size(), 150);
+    for (const char* name : {"x_01.png", "x_09.png", "x_10.png", "x_99.png", "x_100.png", "x_150.png"})
+        EXPECT_TRUE(files.contains(name)) << name;
+    EXPECT_FALSE(files.contains("x.png"));
+    EXPECT_FALSE(files.contains("x_151.png"));
+    EXPECT_EQ(ui.log.mid(1), (QStringList{"        -> 裂变 _01.._150", "[完成] 基础PNG=0  裂变PNG=150  合计=150"}));
+}
+
+TEST_F(BatchRunTest, NameSuffixFollowsTheElementCheckButtons) {
+    struct Case {
+        const char *main, *bottom, *suffix;
+    };
+    for (const Case& c : {Case{"1", "1", ""}, Case{"1", "0", "_main"}, Case{"0", "1", "_bottom"}, Case{"0", "0", ""}}) {
+        set("var_draw_main", c.main);
+        set("var_draw_bottom", c.bottom);
+        EXPECT_EQ(run._name_suffix(), c.suffix) << c.main << c.bottom;
+    }
+}
+
+TEST_F(BatchRunTest, OneElementGroupNamesTheFilesBeforeExtensionAndCopyNumber) {
+    for (const char* group : {"main", "bottom"}) {
+        SCOPED_TRACE(group);
+        QDir(out()).removeRecursively();
+        list(make_titles("t", {"第1集.txt"}), work.filePath("t"));
+        set("var_draw_main", QString(group) == "main" ? "1" : "0");
+        set("var_draw_bottom", QString(group) == "bottom" ? "1" : "0");
+        set("var_variant", "2");
+        set("var_keep_base_png", "1");
+
+        run.generate_pngs();
+
+        const QString s = QStringLiteral("第1集_") + group;
+        EXPECT_EQ(out_entries(), (QStringList{s + ".png", s + "_01.png", s + "_02.png"}));
+        EXPECT_EQ(ui.log.at(1), "[生成] " + s + ".png");
+    }
+}
+
+TEST_F(BatchRunTest, EmptyListIsRefilledFromTheStoredTitleFolder) {
+    const QString dir = work.filePath("稿件");
+    make_titles("稿件", {"c.TXT", "B.txt", "a.txt", "notes.md"});
+    QDir().mkpath(dir + "/sub.txt");
+    set("var_txt_dir", dir);
+    ctx.cfg.user_set_out = 0;
+    set("var_out_dir", "");
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Completed);
+    EXPECT_EQ(ctx._txt_items, (std::vector<QString>{dir + "/a.txt", dir + "/B.txt", dir + "/c.TXT"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt", "B.txt", "c.TXT"}));
+    EXPECT_EQ(ui.selected_row, 0);
+    EXPECT_TRUE(ui.timers.empty());
+    // The output folder was empty and automatic, so it follows the title folder.
+    const QString auto_out = dir + "/_贴片输出";
+    EXPECT_EQ(ctx.form.text("var_out_dir"), auto_out);
+    EXPECT_EQ(QDir(auto_out).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"B.png", "a.png", "c.png"}));
+    EXPECT_EQ(stored_cfg().out_dir, auto_out);
+}
+
+TEST_F(BatchRunTest, RefusalsShowTheirBoxAfterTheSettingsAreWritten) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {"no element group",
+         [&] {
+             list(make_titles("t", {"a.txt"}), work.filePath("t"));
+             set("var_draw_main", "0");
+             set("var_draw_bottom", "0");
+         },
+         "至少勾选一个生成内容（主标题或底部条）。"},
+        {"no title files and no title folder",
+         [&] {
+             ctx._txt_items.clear();
+             set("var_txt_dir", "");
+             set("var_out_dir", out());
+         },
+         "没有选择任何 TXT 文件。"},
+        {"output folder cleared by hand after choosing one",
+         [&] {
+             list(make_titles("t", {"a.txt"}), work.filePath("t"));
+             set("var_out_dir", "   ");
+         },
+         "输出目录为空。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(ctx.cfg_path);
+        ui.messages.clear();
+        ui.log = QStringList{"earlier line"};
+        ui.log_clears = 0;
+        set("var_draw_main", "1");
+        set("var_draw_bottom", "1");
+        c.arrange();
+        set("var_left", QStringLiteral("左%1").arg(c.text.size()));
+
+        const BatchResult r = run.generate_pngs();
+
+        EXPECT_EQ(r.outcome, BatchOutcome::Refused);
+        EXPECT_EQ(r.message, c.text);
+        EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{{MessageKind::Error, "错误", c.text}}));
+        EXPECT_EQ(ui.log, QStringList{"earlier line"});
+        EXPECT_EQ(ui.log_clears, 0);
+        EXPECT_FALSE(QFileInfo::exists(out())) << "no folder created, no PNG written";
+        ASSERT_TRUE(QFileInfo::exists(ctx.cfg_path));
+        EXPECT_EQ(stored_cfg().left_tag, QStringLiteral("左%1").arg(c.text.size()));
+    }
+}
+
+TEST_F(BatchRunTest, FailureOnTheFourthTitleKeepsEarlierFilesAndShowsTheFailure) {
+    const QStringList paths = make_titles("t", {"t1.txt", "t2.txt", "t3.txt", "t4.txt", "t5.txt", "t6.txt"});
+    list(paths, work.filePath("t"));
+    QDir().mkpath(out() + "/t4.png");  // a folder standing at the fourth PNG's name
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Failed);
+    EXPECT_EQ(r.base_count, 3);
+    EXPECT_EQ(out_entries(), (QStringList{"t1.png", "t2.png", "t3.png", "t4.png"}));
+    EXPECT_TRUE(QFileInfo(out() + "/t4.png").isDir());
+    ASSERT_EQ(ui.log.size(), 5);
+    EXPECT_EQ(ui.log.at(3), "[生成] t3.png");
+    EXPECT_EQ(ui.log.at(4), "[失败] " + r.message);
+    EXPECT_TRUE(r.message.contains(paths.at(3))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(out() + "/t4.png")) << r.message.toStdString();
+    EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{{MessageKind::Error, "错误", r.message}}));
+    EXPECT_EQ(ui.progress_calls.back(), std::make_pair(0, 0));
+}
+
+TEST_F(BatchRunTest, FailureWhileWritingCopiesStopsAfterTheCopiesWritten) {
+    list(make_titles("t", {"a.txt", "b.txt"}), work.filePath("t"));
+    set("var_variant", "3");
+    QDir().mkpath(out() + "/a_02.png");
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Failed);
+    EXPECT_EQ(r.copy_count, 1);
+    EXPECT_EQ(out_entries(), (QStringList{"a_01.png", "a_02.png"}));
+    EXPECT_EQ(ui.log.mid(1), QStringList{"[失败] " + r.message});
+}
+
+TEST_F(BatchRunTest, OutputFolderThatCannotBeCreatedIsShownAndKeepsTheLog) {
+    list(make_titles("t", {"a.txt"}), work.filePath("t"));
+    write_file(work.filePath("blocker"), "a file, not a folder");
+    set("var_out_dir", work.filePath("blocker/out"));
+    ui.log = QStringList{"earlier line"};
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Failed);
+    EXPECT_TRUE(r.message.contains(work.filePath("blocker/out")));
+    EXPECT_EQ(ui.log, (QStringList{"earlier line", "[失败] " + r.message}));
+    EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{{MessageKind::Error, "错误", r.message}}));
+}
+
+TEST_F(BatchRunTest, FontFileThatIsNoFontFailsTheRunNamingTheTitleFile) {
+    const QStringList paths = make_titles("t", {"a.txt", "b.txt"});
+    list(paths, work.filePath("t"));
+    set("var_main_font", write_file(work.filePath("fake.ttf"), "not a font"));
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Failed);
+    EXPECT_TRUE(r.message.startsWith(paths.at(0))) << r.message.toStdString();
+    EXPECT_TRUE(out_entries().isEmpty());
+    EXPECT_EQ(ui.log.mid(1), QStringList{"[失败] " + r.message});
+    EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{{MessageKind::Error, "错误", r.message}}));
+}
+
+TEST_F(BatchRunTest, WrittenPngDecodesToTheComposedOverlayWithItsAlpha) {
+    list(make_titles("t", {"第01集.txt"}, "忽略的第一行\n副标题\n"), work.filePath("t"));
+
+    run.generate_pngs();
+
+    QImage png(out() + "/第01集.png");
+    ASSERT_FALSE(png.isNull());
+    EXPECT_TRUE(png.hasAlphaChannel());
+    ASSERT_EQ(png.size(), QSize(1080, 1920));
+    const QImage decoded = png.convertToFormat(QImage::Format_RGBA8888);
+    // The file name is the main title by default; the file's second line is the subtitle.
+    const Overlay expected = _compose_overlay(ctx.form, "第01集", "副标题");
+    const QImage want = expected.image.as_qimage();
+    for (int y = 0; y < 1920; ++y)
+        ASSERT_EQ(0, memcmp(decoded.constScanLine(y), want.constScanLine(y), 1080 * 4)) << "row " << y;
+    EXPECT_EQ(decoded.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(decoded.pixelColor(1079, 1919).alpha(), 0);
+    // Inside the seal's left edge, away from its corners and its text: the seal's red.
+    const QColor seal = decoded.pixelColor(509, 1152);
+    EXPECT_EQ((std::array<int, 4>{seal.red(), seal.green(), seal.blue(), seal.alpha()}), (std::array<int, 4>{220, 35, 35, 235}));
+}
+
+TEST(BatchFileWriter, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.png");
+    test::write_file(path, "old contents, longer than the new ones");
+    write_file_replacing(path, "new");
+    EXPECT_EQ(test::read_file(path), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.png"});
+}
+
+TEST(BatchFileWriter, FolderAtTheNameFailsNamingThePathAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.png");
+    QDir().mkpath(path);
+    try {
+        write_file_replacing(path, "bytes");
+        FAIL() << "no error";
+    } catch (const FileWriteError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a.png"});
+}
+
+}  // namespace
+}  // namespace lt
