@@ -21,6 +21,11 @@ QString file_stem(const QString& path);
 QString file_name(const QString& path);
 bool has_title_ext(const QString& path);
 
+// The folder part of a path ("." for a bare name, "/" for a file in the root).
+QString parent_folder(const QString& path);
+// A folder text joined with a name by "/", without doubling a trailing slash.
+QString join_path(const QString& folder, const QString& name);
+
 // Trims white space at both ends, then ASCII double quotes at both ends.
 QString clean_path(const QString& path);
 

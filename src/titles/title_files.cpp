@@ -1,0 +1,184 @@
+#include "titles/title_files.h"
+
+#include "common/parse.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace lt {
+
+const QStringList& TXT_EXTS() {
+    static const QStringList exts{QStringLiteral(".txt")};
+    return exts;
+}
+
+QString file_name(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString path_extension(const QString& path) {
+    const QString name = file_name(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A leading dot marks a hidden file's name, not an extension; a trailing dot has nothing after it.
+    if (dot <= 0 || dot == name.size() - 1) return {};
+    return name.mid(dot);
+}
+
+QString file_stem(const QString& path) {
+    const QString name = file_name(path);
+    return name.left(name.size() - path_extension(path).size());
+}
+
+bool has_title_ext(const QString& path) { return TXT_EXTS().contains(path_extension(path).toLower()); }
+
+QString clean_path(const QString& path) {
+    QString p = trim_ws(path);
+    qsizetype b = 0, e = p.size();
+    while (b < e && p[b] == QLatin1Char('"')) ++b;
+    while (e > b && p[e - 1] == QLatin1Char('"')) --e;
+    return p.mid(b, e - b);
+}
+
+QString parent_folder(const QString& path) {
+    qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return QStringLiteral(".");
+    // "a//b.txt" lives in "a"; "/b.txt" in "/".
+    qsizetype end = slash;
+    while (end > 0 && path[end - 1] == QLatin1Char('/')) --end;
+    return end == 0 ? path.left(slash + 1) : path.left(end);
+}
+
+QString join_path(const QString& folder, const QString& name) {
+    if (folder.isEmpty()) return name;
+    if (folder.endsWith(QLatin1Char('/'))) return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+namespace {
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). A byte that does not
+// begin a complete valid sequence is dropped, and decoding resumes at the next byte, so a broken
+// sequence never swallows the valid character after it.
+QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
+    // Built unit by unit: QString::fromUcs4 would swallow a leading U+FEFF as a UTF-32 mark.
+    QString out;
+    out.reserve(bytes.size());
+    auto put = [&out](char32_t cp) {
+        if (QChar::requiresSurrogates(cp)) {
+            out.append(QChar(QChar::highSurrogate(cp)));
+            out.append(QChar(QChar::lowSurrogate(cp)));
+        } else {
+            out.append(QChar(static_cast<char16_t>(cp)));
+        }
+    };
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    auto cont = [&](qsizetype i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return i < n && s[i] >= lo && s[i] <= hi;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            put(c);
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
+            put((char32_t(c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char hi = c == 0xED ? 0x9F : 0xBF;
+            if (cont(i + 1, lo, hi) && cont(i + 2)) {
+                put((char32_t(c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+                i += 3;
+            } else {
+                ++i;
+            }
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            const unsigned char lo = c == 0xF0 ? 0x90 : 0x80;
+            const unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;
+            if (cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3)) {
+                put((char32_t(c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
+                              (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F));
+                i += 4;
+            } else {
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::vector<char32_t> lower_codepoints(const QString& s) {
+    const auto ucs = s.toLower().toUcs4();
+    return {ucs.begin(), ucs.end()};
+}
+
+}  // namespace
+
+TitlePair read_title_txt(const QString& path) {
+    QByteArray bytes;
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    }
+    QString text = decode_utf8_dropping_invalid(bytes);
+    // Editors on Windows commonly save UTF-8 with a byte-order mark; it is no text of the title.
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    QStringList counted;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString t = trim_ws(line);
+        if (t.isEmpty()) continue;
+        counted << t;
+        if (counted.size() == 2) break;
+    }
+    if (counted.isEmpty()) return {file_stem(path), QString()};
+    if (counted.size() == 1) return {counted[0], QString()};
+    return {counted[0], counted[1]};
+}
+
+QStringList list_title_files(const QString& folder) {
+    namespace fs = std::filesystem;
+    const fs::path dir(QFile::encodeName(folder).toStdString());
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());
+
+    std::vector<std::pair<std::vector<char32_t>, QString>> found;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());
+        const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
+        if (!has_title_ext(name)) continue;
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec)) continue;  // follows links: a link to a file counts, a dangling one not
+        found.emplace_back(lower_codepoints(name), name);
+    }
+    if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());
+
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(found.size()));
+    for (const auto& f : found) out << join_path(folder, f.second);
+    return out;
+}
+
+bool codepoint_less(const QString& a, const QString& b) { return lower_codepoints(a) < lower_codepoints(b); }
+
+QString resolved_key(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+}  // namespace lt
