@@ -33,6 +33,9 @@ public:
 
     void _apply_auto_out_dir();
     void pick_out_dir();
+    // A folder the user chose, by the picker or by a drop on the output field: the output
+    // folder stops following the title folder.
+    void set_user_out_dir(const QString& folder);
     void restore_auto_output();
     void open_out_dir();
 

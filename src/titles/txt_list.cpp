@@ -1,0 +1,264 @@
+#include "titles/txt_list.h"
+
+#include "common/parse.h"
+#include "settings/cfg_file.h"
+#include "titles/title_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace lt {
+
+namespace {
+
+const QString kTxtDir = QStringLiteral("var_txt_dir");
+const QString kOutDir = QStringLiteral("var_out_dir");
+const QString kUseTxtName = QStringLiteral("var_use_txt_name");
+const QString kAutoOpen = QStringLiteral("var_auto_open");
+const QString kAutoOutName = QStringLiteral("_贴片输出");
+
+bool is_folder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+QString parent_name(const QString& path) { return file_name(parent_folder(path)); }
+
+QString count_label(std::size_t n) { return QStringLiteral("已选：") + QString::number(n); }
+
+}  // namespace
+
+QStringList txt_display_strings(const std::vector<QString>& items) {
+    std::map<QString, int> name_count;
+    for (const QString& p : items) ++name_count[file_name(p)];
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(items.size()));
+    for (const QString& p : items) {
+        const QString name = file_name(p);
+        rows << (name_count[name] > 1 ? parent_name(p) + QLatin1Char('/') + name : name);
+    }
+    return rows;
+}
+
+TitlePair TxtListActions::_get_titles_for_path(const QString& path) const {
+    TitlePair t = read_title_txt(path);
+    if (ctx_.form.flag(kUseTxtName)) t.main_title = file_stem(path);
+    return t;
+}
+
+void TxtListActions::_set_txt_dir(const QString& folder, bool auto_select, const QString& select_txt) {
+    ctx_.form.set_text(kTxtDir, folder);
+    ctx_.cfg.txt_dir = folder;
+    if (!is_folder(folder)) {
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("TXT文件夹不存在。"));
+        return;
+    }
+    QStringList files;
+    try {
+        files = list_title_files(folder);
+    } catch (const ListingError&) {
+        return;  // an unreadable folder leaves the list and the settings as they were
+    }
+    if (files.isEmpty()) {
+        ctx_._txt_items.clear();
+        _rebuild_txt_listbox(false);
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("该文件夹里没有找到 .txt 文件。"));
+        return;
+    }
+    ctx_._txt_items.assign(files.begin(), files.end());
+    if (ctx_.cfg.user_set_out == 0) _apply_auto_out_dir();
+    _rebuild_txt_listbox(auto_select, std::nullopt, select_txt);
+    save_cfg(ctx_);
+    ctx_.ui->log_line(QStringLiteral("[TXT] 载入文件夹：%1（%2 个）").arg(folder, QString::number(ctx_._txt_items.size())));
+    if (ctx_.form.flag(kAutoOpen)) {
+        ctx_.ui->single_shot(60, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
+    }
+}
+
+void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) {
+    QStringList qualifying;
+    for (const QString& raw : paths) {
+        const QString p = clean_path(raw);
+        if (p.isEmpty()) continue;
+        if (has_title_ext(p) && QFileInfo(p).isFile()) qualifying << p;
+    }
+    if (qualifying.isEmpty()) {
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("未选择有效的 .txt 文件。"));
+        return;
+    }
+    const QString first = qualifying.front();
+    const QString first_folder = parent_folder(first);
+
+    auto& items = ctx_._txt_items;
+    if (items.empty()) {
+        ctx_.form.set_text(kTxtDir, first_folder);
+        ctx_.cfg.txt_dir = first_folder;
+        if (ctx_.cfg.user_set_out == 0) _apply_auto_out_dir();
+    }
+
+    std::set<QString> keys;
+    for (const QString& p : items) keys.insert(resolved_key(p));
+    int added = 0;
+    for (const QString& p : qualifying) {
+        if (keys.insert(resolved_key(p)).second) {
+            items.push_back(p);
+            ++added;
+        }
+    }
+
+    struct Keyed {
+        std::vector<char32_t> folder, name;
+        QString path;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    auto lower = [](const QString& s) {
+        const auto u = s.toLower().toUcs4();
+        return std::vector<char32_t>(u.begin(), u.end());
+    };
+    for (const QString& p : items) keyed.push_back({lower(parent_name(p)), lower(file_name(p)), p});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.folder != b.folder) return a.folder < b.folder;
+        return a.name < b.name;
+    });
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].path;
+
+    ctx_.form.set_text(kTxtDir, first_folder);
+    ctx_.cfg.txt_dir = first_folder;
+    _rebuild_txt_listbox(auto_select, first);
+    save_cfg(ctx_);
+    ctx_.ui->log_line(QStringLiteral("[TXT] 追加文件：+%1（共 %2 个）").arg(QString::number(added), QString::number(items.size())));
+    if (ctx_.form.flag(kAutoOpen)) {
+        ctx_.ui->single_shot(60, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
+    }
+}
+
+void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<QString>& select_path,
+                                          const QString& select_name) {
+    const auto& items = ctx_._txt_items;
+    const QStringList rows = txt_display_strings(items);
+    std::optional<int> chosen;
+    if (!items.empty()) {
+        if (select_path && !select_path->isEmpty()) {
+            const QString want = resolved_key(*select_path);
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (resolved_key(items[i]) == want) {
+                    chosen = static_cast<int>(i);
+                    break;
+                }
+            }
+        } else if (!select_name.isEmpty()) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (file_name(items[i]) == select_name) {
+                    chosen = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        if (!chosen && auto_select) chosen = 0;
+    }
+    ctx_.ui->show_txt_rows(rows, count_label(items.size()), chosen);
+}
+
+void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_txt) {
+    if (ctx_._txt_items.empty()) {
+        QString folder = trim_ws(ctx_.form.text(kTxtDir));
+        if (folder.isEmpty()) folder = ctx_.cfg.txt_dir;
+        if (is_folder(folder)) {
+            try {
+                const QStringList files = list_title_files(folder);
+                ctx_._txt_items.assign(files.begin(), files.end());
+            } catch (const ListingError&) {
+                // start-up goes on with an empty list
+            }
+        }
+    }
+    _rebuild_txt_listbox(auto_select, std::nullopt, select_txt);
+}
+
+std::optional<QString> TxtListActions::_selected_txt_path() const {
+    const std::optional<int> row = ctx_.ui->selected_txt_row();
+    if (!row || *row < 0 || static_cast<std::size_t>(*row) >= ctx_._txt_items.size()) return std::nullopt;
+    const QString& path = ctx_._txt_items[static_cast<std::size_t>(*row)];
+    if (!QFileInfo::exists(path)) return std::nullopt;
+    return path;
+}
+
+void TxtListActions::_on_list_select() {
+    ctx_.refresh_preview();
+    if (ctx_.form.flag(kAutoOpen)) {
+        ctx_.ui->single_shot(30, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
+    }
+}
+
+namespace {
+
+QString picker_start_folder(const FormValues& form) {
+    const QString dir = trim_ws(form.text(kTxtDir));
+    return is_folder(dir) ? dir : home_folder();
+}
+
+}  // namespace
+
+void TxtListActions::pick_txt_files() {
+    const QStringList chosen = ctx_.ui->ask_open_files(
+        QStringLiteral("选择TXT文件（可多选）"), picker_start_folder(ctx_.form),
+        {{QStringLiteral("TXT 文件"), QStringLiteral("*.txt")}, {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
+    if (chosen.isEmpty()) return;
+    _add_txt_files(chosen, true);
+}
+
+void TxtListActions::pick_txt_folder() {
+    const QString folder = ctx_.ui->ask_folder(QStringLiteral("选择TXT文件夹"), picker_start_folder(ctx_.form));
+    if (folder.isEmpty()) return;
+    _set_txt_dir(folder, true);
+}
+
+void TxtListActions::clear_txt_list() {
+    ctx_._txt_items.clear();
+    _rebuild_txt_listbox(false);
+    save_cfg(ctx_);
+    ctx_.ui->log_line(QStringLiteral("[TXT] 已清空列表。"));
+}
+
+void TxtListActions::_apply_auto_out_dir() {
+    QString base = trim_ws(ctx_.form.text(kTxtDir));
+    if (!is_folder(base)) {
+        if (ctx_._txt_items.empty()) return;
+        base = parent_folder(ctx_._txt_items.front());
+    }
+    const QString out = join_path(base, kAutoOutName);
+    QDir().mkpath(out);  // a folder that cannot be created is still shown and stored
+    ctx_.form.set_text(kOutDir, out);
+    ctx_.cfg.out_dir = out;
+}
+
+void TxtListActions::set_user_out_dir(const QString& folder) {
+    ctx_.cfg.user_set_out = 1;
+    ctx_.form.set_text(kOutDir, folder);
+    ctx_.cfg.out_dir = folder;
+    save_cfg(ctx_);
+    ctx_.ui->log_line(QStringLiteral("[输出目录] ") + folder);
+}
+
+void TxtListActions::pick_out_dir() {
+    const QString folder = ctx_.ui->ask_folder(QStringLiteral("选择输出目录"), QString());
+    if (folder.isEmpty()) return;
+    set_user_out_dir(folder);
+}
+
+void TxtListActions::restore_auto_output() {
+    ctx_.cfg.user_set_out = 0;
+    _apply_auto_out_dir();
+    save_cfg(ctx_);
+    ctx_.ui->log_line(QStringLiteral("[输出目录] 已恢复自动跟随TXT目录。"));
+}
+
+void TxtListActions::open_out_dir() {
+    const QString dir = trim_ws(ctx_.form.text(kOutDir));
+    if (!is_folder(dir)) return;
+    ctx_.ui->open_folder(dir);  // a file manager that fails to start is not reported
+}
+
+}  // namespace lt
