@@ -1,0 +1,166 @@
+#include "titles/title_files.h"
+
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace lt {
+namespace {
+
+using test::write_file;
+
+struct PathCase {
+    const char* path;
+    const char* ext;
+    const char* stem;
+    const char* name;
+    bool title;
+};
+
+TEST(TitlePathRules, ExtensionStemNameAndTitleExtension) {
+    const PathCase cases[] = {
+        {"/稿件/第一集.txt", ".txt", "第一集", "第一集.txt", true},
+        {"/稿件/a.b.txt", ".txt", "a.b", "a.b.txt", true},
+        {"/稿件/A.TXT", ".TXT", "A", "A.TXT", true},
+        {"/稿件/.txt", "", ".txt", ".txt", false},
+        {"/稿件/b.", "", "b.", "b.", false},
+        {"/稿件.txt/readme", "", "readme", "readme", false},
+        {"/稿件/z.text", ".text", "z", "z.text", false},
+        {"第2集.Txt", ".Txt", "第2集", "第2集.Txt", true},
+    };
+    for (const auto& c : cases) {
+        const QString p = QString::fromUtf8(c.path);
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(path_extension(p), QString::fromUtf8(c.ext));
+        EXPECT_EQ(file_stem(p), QString::fromUtf8(c.stem));
+        EXPECT_EQ(file_name(p), QString::fromUtf8(c.name));
+        EXPECT_EQ(has_title_ext(p), c.title);
+    }
+}
+
+TEST(TitlePathRules, ParentFolderAndJoin) {
+    EXPECT_EQ(parent_folder("/稿件/第1集.txt"), "/稿件");
+    EXPECT_EQ(parent_folder("/第1集.txt"), "/");
+    EXPECT_EQ(parent_folder("稿件//第1集.txt"), "稿件");
+    EXPECT_EQ(parent_folder("第1集.txt"), ".");
+    EXPECT_EQ(join_path("/稿件", "_贴片输出"), "/稿件/_贴片输出");
+    EXPECT_EQ(join_path("/稿件/", "_贴片输出"), "/稿件/_贴片输出");
+}
+
+TEST(TitlePathRules, CleaningTrimsThenRemovesQuotes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  \"/稿件 备份/a.txt\"\t", "/稿件 备份/a.txt"},
+        {"\u3000/a.txt\n", "/a.txt"},
+        {"\" /a.txt \"", " /a.txt "},  // white space inside the quotes stays
+        {"\"\"", ""},
+        {"   ", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(clean_path(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+struct ReadCase {
+    const char* what;
+    QByteArray bytes;
+    QString main_title;  // null: the file's stem
+    QString sub;
+};
+
+const QString kBom(QChar(0xFEFF));
+
+TEST(ReadTitleTxt, CountedLinesOfTheFile) {
+    const ReadCase cases[] = {
+        {"empty line skipped, third line ignored", "标题\n\n副标题\n第三行\n", "标题", "副标题"},
+        {"single line", "标题", "标题", ""},
+        {"empty file", "", {}, ""},
+        {"only blanks and line ends", " \xE3\x80\x80\n\r\n\t\xE3\x80\x80\r", {}, ""},
+        {"lone CR ends lines", "甲\r乙\r丙", "甲", "乙"},
+        {"CR LF ends lines", "甲\r\n\r\n乙\r\n", "甲", "乙"},
+        {"ideographic spaces trimmed", "\xE3\x80\x80\xE3\x80\x80标题\xE3\x80\x80\n", "标题", ""},
+        {"byte-order mark removed", "\xEF\xBB\xBF标题\n副标题", "标题", "副标题"},
+        {"byte-order mark alone on the first line", "\xEF\xBB\xBF\n标题\n副标题", "标题", "副标题"},
+        {"only one byte-order mark removed", "\xEF\xBB\xBF\xEF\xBB\xBF标题", kBom + "标题", ""},
+        {"byte-order mark later in the file stays", "甲\n\xEF\xBB\xBF乙", "甲", kBom + "乙"},
+        {"invalid bytes dropped", "标\xFF题\n\xE4\xB8副", "标题", "副"},
+        {"overlong form and surrogate dropped", "\xC0\xAF" "A\n\xED\xA0\x80" "B", "A", "B"},
+        {"GBK bytes of 标题 decode to nothing", "\xB1\xEA\xCC\xE2", {}, ""},
+    };
+    QTemporaryDir tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write_file(tmp.filePath("第一集.txt"), c.bytes);
+        const TitlePair got = read_title_txt(path);
+        EXPECT_EQ(got.main_title, c.main_title.isNull() ? QStringLiteral("第一集") : c.main_title);
+        EXPECT_EQ(got.sub_title, c.sub);
+    }
+}
+
+TEST(ReadTitleTxt, UnreadablePathGivesTheStem) {
+    QTemporaryDir tmp;
+    EXPECT_EQ(read_title_txt(tmp.filePath("缺失.txt")), (TitlePair{"缺失", ""}));
+    QDir().mkpath(tmp.filePath("文件夹.txt"));
+    EXPECT_EQ(read_title_txt(tmp.filePath("文件夹.txt")), (TitlePair{"文件夹", ""}));
+}
+
+TEST(ListTitleFiles, DirectRegularTitleFilesOnly) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    write_file(dir + "/x.txt", "x");
+    write_file(dir + "/Y.TXT", "y");
+    write_file(dir + "/z.text", "z");
+    write_file(dir + "/.txt", "hidden");
+    write_file(dir + "/s.txt/inner.txt", "in a sub-folder named like a title file");
+    ASSERT_TRUE(QFile::link(dir + "/x.txt", dir + "/l.txt"));
+    ASSERT_TRUE(QFile::link(dir + "/gone", dir + "/d.txt"));
+
+    EXPECT_EQ(list_title_files(dir), (QStringList{dir + "/l.txt", dir + "/x.txt", dir + "/Y.TXT"}));
+    // The folder text is kept as given; a trailing slash is not doubled.
+    EXPECT_EQ(list_title_files(dir + "/").front(), dir + "/l.txt");
+}
+
+TEST(ListTitleFiles, SortedByCodePointOfLowerCasedNames) {
+    QTemporaryDir tmp;
+    const QStringList names{"第2集.txt", "😀.txt", "B.txt", "Ä.txt", "第10集.txt", "！.txt", "a.txt", "z.txt"};
+    for (const auto& n : names) write_file(tmp.filePath(n), "t");
+    QStringList got;
+    for (const auto& p : list_title_files(tmp.path())) got << file_name(p);
+    // No locale and no numbers: Ä after z, 第10集 before 第2集, U+FF01 before U+1F600.
+    EXPECT_EQ(got, (QStringList{"a.txt", "B.txt", "z.txt", "Ä.txt", "第10集.txt", "第2集.txt", "！.txt", "😀.txt"}));
+}
+
+TEST(ListTitleFiles, FolderThatCannotBeListedThrows) {
+    QTemporaryDir tmp;
+    EXPECT_THROW(list_title_files(tmp.filePath("缺失")), ListingError);
+    EXPECT_TRUE(list_title_files(tmp.path()).isEmpty());
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from listing";
+    const QString locked = tmp.filePath("锁定");
+    write_file(locked + "/a.txt", "a");
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    EXPECT_THROW(list_title_files(locked), ListingError);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(CodepointLess, LowerCasedCodePoints) {
+    EXPECT_TRUE(codepoint_less("a.txt", "B.txt"));
+    EXPECT_FALSE(codepoint_less("B.txt", "a.txt"));
+    EXPECT_FALSE(codepoint_less("A.txt", "a.txt"));
+    EXPECT_FALSE(codepoint_less("a.txt", "A.txt"));
+    EXPECT_TRUE(codepoint_less("！", "😀"));
+}
+
+TEST(ResolvedKey, SameFileSameKey) {
+    QTemporaryDir tmp;
+    const QString file = write_file(tmp.filePath("甲/第1集.txt"), "t");
+    ASSERT_TRUE(QFile::link(file, tmp.filePath("链接.txt")));
+    const QString key = resolved_key(file);
+    EXPECT_EQ(resolved_key(tmp.filePath("甲/./../甲/第1集.txt")), key);
+    EXPECT_EQ(resolved_key(tmp.filePath("链接.txt")), key);
+    EXPECT_EQ(resolved_key(tmp.filePath("缺失.txt")), tmp.filePath("缺失.txt"));
+}
+
+}  // namespace
+}  // namespace lt
