@@ -5,17 +5,11 @@
 #include "common/form_values.h"
 #include "common/types.h"
 #include "render/image.h"
+#include "render/render_error.h"
 
 #include <QString>
 
-#include <stdexcept>
-
 namespace lt {
-
-// A font file that exists but cannot be loaded, or any other failure while drawing.
-struct RenderError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct Overlay {
     Image image;

@@ -1,0 +1,69 @@
+#include "render/draw.h"
+
+#include "common/parse.h"
+#include "render/pixel_ops.h"
+#include "render/shapes.h"
+
+#include <algorithm>
+
+namespace lt {
+
+void draw_text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, Rgba fill_rgba,
+                           int stroke_width, Rgba stroke_fill, bool shadow, Point shadow_offset, int shadow_alpha,
+                           int spacing, Align align, bool vertical_forms) {
+    if (text.isEmpty()) return;
+    const TextBlock block = layout_text(font, text, spacing, align, vertical_forms);
+    const PixelRect canvas{0, 0, img.width(), img.height()};
+    const int stroke = std::max(0, stroke_width);
+
+    PixelRect reach = block.ink(stroke).translated(pos.x, pos.y).intersected(canvas);
+    Mask shadow_layer;
+    if (shadow) {
+        // Fill and stroke of the shadow share one colour, so its shape is the widened text alone.
+        const Point at{pos.x + shadow_offset.x, pos.y + shadow_offset.y};
+        shadow_layer = Mask(block.ink(stroke).translated(at.x, at.y).expanded(BLUR_REACH).intersected(canvas));
+        paint_shape(shadow_layer, block.coverage(at, stroke, shadow_layer.rect),
+                    static_cast<std::uint8_t>(std::clamp(shadow_alpha, 0, 255)));
+        gaussian_blur(shadow_layer);
+        reach = reach.united(shadow_layer.rect);
+    }
+    if (reach.empty()) return;
+
+    Layer layer(reach);
+    if (shadow) composite_over(layer, shadow_layer);
+    if (stroke > 0) paint_shape(layer, block.coverage(pos, stroke, reach), stroke_fill);
+    if (stroke == 0 || fill_rgba != stroke_fill) paint_shape(layer, block.coverage(pos, 0, reach), fill_rgba);
+    composite_over(img, layer);
+}
+
+QString seal_text_lines(const QString& text, bool vertical) {
+    QString t = trim_ws(text);
+    if (t.isEmpty()) t = QStringLiteral("拾光");
+    if (!vertical) return t;
+    QString out;
+    for (char32_t c : t.toStdU32String()) {
+        if (!out.isEmpty()) out += QLatin1Char('\n');
+        out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+void draw_seal(Image& img, Point center, const QString& text, const Font& font, int w, int h, Rgba bg, Rgba fg,
+               int radius, bool vertical) {
+    const int x0 = trunc_int(center.x - w / 2.0), y0 = trunc_int(center.y - h / 2.0);
+    const int x1 = x0 + w, y1 = y0 + h;
+    const TextBlock block = layout_text(font, seal_text_lines(text, vertical), 2, Align::Center, vertical);
+    const Box box = measured_box(block);
+    const Point at{trunc_int(center.x - (box.x1 - box.x0) / 2.0), trunc_int(center.y - (box.y1 - box.y0) / 2.0)};
+
+    const PixelRect canvas{0, 0, img.width(), img.height()};
+    const PixelRect seal{x0, y0, x1 + 1, y1 + 1};
+    const PixelRect reach = seal.united(block.ink(0).translated(at.x, at.y)).intersected(canvas);
+    if (reach.empty()) return;
+    Layer layer(reach);
+    paint_shape(layer, rounded_rect_coverage(x0, y0, x1, y1, radius, reach), bg);
+    paint_shape(layer, block.coverage(at, 0, reach), fg);
+    composite_over(img, layer);
+}
+
+}  // namespace lt

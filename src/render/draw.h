@@ -1,0 +1,35 @@
+#pragma once
+// The two drawing primitives of an overlay. Each draws its element into a fresh transparent layer
+// that covers the element's reach (ink, stroke, shadow offset and blur), clipped to the target,
+// and composites that layer over the target; the result is the same as with a layer of the whole
+// target's size, since everything beyond the reach stays transparent.
+
+#include "common/types.h"
+#include "render/font.h"
+#include "render/image.h"
+#include "render/text_layout.h"
+
+#include <QString>
+
+namespace lt {
+
+// Draws the text block at pos: with shadow on, first a blurred black copy of the outlined text at
+// pos + shadow_offset with shadow_alpha, then the text itself (stroke widened by stroke_width in
+// stroke_fill, then the fill) over it, replacing the shadow where it covers it. An empty text
+// leaves the image unchanged.
+void draw_text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, Rgba fill_rgba,
+                           int stroke_width = 0, Rgba stroke_fill = {0, 0, 0, 0}, bool shadow = false,
+                           Point shadow_offset = {2, 2}, int shadow_alpha = 140, int spacing = 0,
+                           Align align = Align::Center, bool vertical_forms = false);
+
+// Draws the seal centred on center: a w by h rounded rectangle in bg (corner pixels included, so
+// it spans w + 1 by h + 1 pixels) with the trimmed text, or "拾光" when that is blank, centred on
+// it in fg, one character per line when vertical.
+void draw_seal(Image& img, Point center, const QString& text, const Font& font, int w, int h, Rgba bg, Rgba fg,
+               int radius = 12, bool vertical = true);
+
+// The seal's text as drawn: trimmed, "拾光" when blank, a line break between each two characters
+// when vertical.
+QString seal_text_lines(const QString& text, bool vertical);
+
+}  // namespace lt

@@ -1,0 +1,218 @@
+#include "render/font.h"
+
+#include "render/font_face.h"
+#include "render/render_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+
+namespace lt {
+
+int Font::pixel_size() const { return face_->pixel_size(); }
+const FontLocation& Font::location() const { return face_->location(); }
+
+namespace {
+
+// Joins like the usual path join: an empty folder gives the bare name, and a folder that already
+// ends in a separator gets no second one.
+QString join_path_text(const QString& folder, const QString& name) {
+    if (folder.isEmpty()) return name;
+    if (folder.endsWith(QLatin1Char('/'))) return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString fc_string(FcPattern* p, const char* object, int n = 0) {
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(p, object, n, &s) != FcResultMatch || !s) return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(s));
+}
+
+int fc_int(FcPattern* p, const char* object) {
+    int v = 0;
+    return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : 0;
+}
+
+// 0 Kai, 1 Hei, 2 Song, 3 any other Chinese face, judged by the family names in every language.
+int cjk_style(const QString& families) {
+    const QString f = families.toLower();
+    auto any = [&](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&](const char* w) { return f.contains(QString::fromUtf8(w)); });
+    };
+    if (any({"kai", "楷"})) return 0;
+    if (any({"hei", "黑", "sans cjk", "source han sans"})) return 1;
+    if (any({"song", "sun", "ming", "宋", "明", "serif cjk", "source han serif"})) return 2;
+    return 3;
+}
+
+bool names_simplified_chinese(const QString& families) {
+    static const QRegularExpression mark(QStringLiteral("\\b(CN|SC|GB)\\b|简|Simplified"));
+    return mark.match(families).hasMatch();
+}
+
+std::optional<FontLocation> query_cjk_font() {
+    if (!FcInit()) return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    FcLangSet* langs = FcLangSetCreate();
+    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddLangSet(pattern, FC_LANG, langs);
+    FcLangSetDestroy(langs);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!fonts) return std::nullopt;
+
+    using Rank = std::tuple<int, int, int, QString>;
+    std::optional<Rank> best;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        const QString file = fc_string(font, FC_FILE);
+        if (file.isEmpty()) continue;
+        QStringList names;
+        for (int n = 0;; ++n) {
+            const QString name = fc_string(font, FC_FAMILY, n);
+            if (name.isEmpty()) break;
+            names << name;
+        }
+        const QString families = names.join(QLatin1Char('|'));
+        const Rank rank{cjk_style(families), names_simplified_chinese(families) ? 0 : 1, fc_int(font, FC_INDEX), file};
+        if (!best || rank < *best) best = rank;
+    }
+    FcFontSetDestroy(fonts);
+    if (!best) return std::nullopt;
+    return FontLocation{std::get<3>(*best), std::get<2>(*best)};
+}
+
+// What identifies a file's version for reuse: modification time and size.
+struct FileStamp {
+    std::filesystem::file_time_type mtime{};
+    std::uintmax_t size = 0;
+    bool ok = false;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp file_stamp(const QString& path) {
+    const std::filesystem::path p(QFile::encodeName(path).toStdString());
+    std::error_code ec1, ec2;
+    FileStamp s;
+    s.mtime = std::filesystem::last_write_time(p, ec1);
+    s.size = std::filesystem::is_regular_file(p, ec2) ? std::filesystem::file_size(p, ec2) : 0;
+    s.ok = !ec1 && !ec2;
+    return s;
+}
+
+class FaceCache {
+public:
+    static constexpr std::size_t MAX_FACES = 12;
+
+    Font get(const FontLocation& where, int size) {
+        const FileStamp stamp = file_stamp(where.path);
+        const QString key = QStringLiteral("%1\n%2\n%3").arg(where.path).arg(where.index).arg(size);
+        std::lock_guard lock(mutex_);
+        ++tick_;
+        if (auto it = faces_.find(key); it != faces_.end()) {
+            if (stamp.ok && it->second.stamp == stamp) {
+                it->second.last_used = tick_;
+                return Font(it->second.face);
+            }
+            faces_.erase(it);
+        }
+        auto face = std::make_shared<const FontFace>(where, size);  // throws for a file that is no font
+        if (faces_.size() >= MAX_FACES) {
+            auto oldest = std::min_element(faces_.begin(), faces_.end(), [](const auto& a, const auto& b) {
+                return a.second.last_used < b.second.last_used;
+            });
+            faces_.erase(oldest);
+        }
+        if (stamp.ok) faces_.emplace(key, Entry{face, stamp, tick_});
+        return Font(face);
+    }
+
+    void clear() {
+        std::lock_guard lock(mutex_);
+        faces_.clear();
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<const FontFace> face;
+        FileStamp stamp;
+        std::uint64_t last_used = 0;
+    };
+    std::mutex mutex_;
+    std::unordered_map<QString, Entry> faces_;
+    std::uint64_t tick_ = 0;
+};
+
+FaceCache& face_cache() {
+    static FaceCache cache;
+    return cache;
+}
+
+}  // namespace
+
+std::optional<QString> try_windows_font(const QStringList& names) {
+    const QString windir = qEnvironmentVariableIsSet("WINDIR") ? qEnvironmentVariable("WINDIR")
+                                                               : QStringLiteral("C:\\Windows");
+    const QString folder = join_path_text(windir, QStringLiteral("Fonts"));
+    for (const QString& name : names) {
+        const QString path = join_path_text(folder, name);
+        if (QFileInfo::exists(path)) return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<FontLocation> find_system_cjk_font() {
+    static std::once_flag once;
+    static std::optional<FontLocation> found;
+    std::call_once(once, [] { found = query_cjk_font(); });
+    return found;
+}
+
+std::optional<FontLocation> find_default_font() {
+    static std::once_flag once;
+    static std::optional<FontLocation> found;
+    std::call_once(once, [] {
+        if (!FcInit()) return;
+        FcPattern* pattern = FcPatternCreate();
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (!match) return;
+        const QString file = fc_string(match, FC_FILE);
+        if (!file.isEmpty()) found = FontLocation{file, fc_int(match, FC_INDEX)};
+        FcPatternDestroy(match);
+    });
+    return found;
+}
+
+Font open_font(const FontLocation& where, int size) { return face_cache().get(where, size); }
+
+Font load_font_with(const QString& font_path, int size,
+                    const std::function<std::optional<FontLocation>()>& system_cjk_font) {
+    if (!font_path.isEmpty() && QFileInfo::exists(font_path)) return open_font({font_path, 0}, size);
+    static const QStringList windows_names = {QStringLiteral("STKAITI.TTF"), QStringLiteral("SIMKAI.TTF"),
+                                              QStringLiteral("SIMHEI.TTF"), QStringLiteral("SIMSUN.TTC")};
+    if (const auto path = try_windows_font(windows_names)) return open_font({*path, 0}, size);
+    if (const auto where = system_cjk_font ? system_cjk_font() : std::nullopt) return open_font(*where, size);
+    if (const auto where = find_default_font()) return open_font(*where, DEFAULT_FONT_SIZE);
+    throw RenderError("没有可用的字体");
+}
+
+Font load_font(const QString& font_path, int size) { return load_font_with(font_path, size, find_system_cjk_font); }
+
+void clear_font_caches() { face_cache().clear(); }
+
+}  // namespace lt

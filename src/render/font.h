@@ -1,0 +1,71 @@
+#pragma once
+// Fonts: where a font comes from (a named file, the Windows fonts folder, the installed CJK fonts,
+// the built-in default) and the loaded faces, which are shared and reused while their file is
+// unchanged.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lt {
+
+class FontFace;
+
+// Where a face lives: its file and the face index inside it (a .ttc holds several faces).
+struct FontLocation {
+    QString path;
+    int index = 0;
+    friend bool operator==(const FontLocation&, const FontLocation&) = default;
+};
+
+// A loaded face at one pixel size. Cheap to copy; the face lives while any copy does, and one
+// face may be used from several threads at once.
+class Font {
+public:
+    Font() = default;
+    explicit Font(std::shared_ptr<const FontFace> face) : face_(std::move(face)) {}
+
+    bool valid() const { return face_ != nullptr; }
+    const FontFace& face() const { return *face_; }
+    int pixel_size() const;
+    const FontLocation& location() const;
+    friend bool operator==(const Font&, const Font&) = default;
+
+private:
+    std::shared_ptr<const FontFace> face_;
+};
+
+// The size of the built-in default font, which ignores the size asked for.
+inline constexpr int DEFAULT_FONT_SIZE = 24;
+
+// The path of the first name that exists in the Windows fonts folder: WINDIR, or "C:\Windows"
+// when it is unset, joined with "Fonts". Absent when none exists.
+std::optional<QString> try_windows_font(const QStringList& names);
+
+// The installed face to use when no named file and no Windows font exists: a Kai face first, then
+// a Hei face, then a Song face, then any other face made for Simplified Chinese, preferring the
+// Simplified Chinese member of a family; absent when no CJK font is installed. Asked once per
+// process.
+std::optional<FontLocation> find_system_cjk_font();
+// The face fontconfig gives for an empty request.
+std::optional<FontLocation> find_default_font();
+
+// The font at `font_path` when that entry exists (its first face), else the first Windows
+// fallback font, else the installed CJK font, each at `size`; else the default font at
+// DEFAULT_FONT_SIZE. Throws RenderError when the chosen file is not a usable font.
+Font load_font(const QString& font_path, int size);
+// The same chain with the installed-font lookup given by the caller.
+Font load_font_with(const QString& font_path, int size,
+                    const std::function<std::optional<FontLocation>()>& system_cjk_font);
+
+// The face at that location and pixel size, reused from the cache while the file's time and size
+// are unchanged. Throws RenderError when the file is not a usable font.
+Font open_font(const FontLocation& where, int size);
+
+// Forgets every cached face and glyph (cold starts in benchmarks; memory is bounded without it).
+void clear_font_caches();
+
+}  // namespace lt

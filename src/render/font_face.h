@@ -1,0 +1,72 @@
+#pragma once
+// One face of a font file opened at one pixel size: FreeType for outlines, stroking and coverage,
+// HarfBuzz for shaping, and a bounded cache of glyph coverage masks.
+
+#include "render/font.h"
+#include "render/pixel_ops.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+struct FT_FaceRec_;
+struct FT_StrokerRec_;
+struct hb_font_t;
+
+namespace lt {
+
+class FontFace {
+public:
+    // Throws RenderError when the file cannot be opened as a font.
+    FontFace(const FontLocation& where, int pixel_size);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const FontLocation& location() const { return location_; }
+    int pixel_size() const { return pixel_size_; }
+    // Whole pixels from the top of a line to its baseline, and from one line's top to the next.
+    int ascender() const { return ascender_; }
+    int line_height() const { return line_height_; }
+
+    // Immutable after construction, so several threads may shape with it at once.
+    hb_font_t* hb_font() const { return hb_font_; }
+    // The glyph the character map gives for c, 0 when the face has none.
+    std::uint32_t nominal_glyph(char32_t c) const;
+
+    // The glyph's coverage with its origin on the baseline at (0, 0), trimmed to its ink (an
+    // empty mask for a blank glyph). A stroke width above 0 widens the shape by that many pixels
+    // all round with round joins and caps.
+    std::shared_ptr<const Mask> glyph_mask(std::uint32_t glyph, int stroke_width) const;
+
+    // Bytes of glyph masks one face keeps; the least recently used go first beyond it.
+    static constexpr std::size_t GLYPH_CACHE_BYTES = 8u << 20;
+
+private:
+    using Key = std::uint64_t;
+    struct Entry {
+        std::shared_ptr<const Mask> mask;
+        std::list<Key>::iterator lru;
+    };
+
+    std::shared_ptr<const Mask> glyph_mask_locked(std::uint32_t glyph, int stroke_width) const;
+    Mask render_glyph(std::uint32_t glyph, int stroke_width) const;
+
+    FontLocation location_;
+    int pixel_size_ = 0;
+    int ascender_ = 0;
+    int line_height_ = 0;
+    FT_FaceRec_* ft_face_ = nullptr;
+    hb_font_t* hb_font_ = nullptr;
+
+    // FreeType faces are not thread-safe: rendering and the cache share this lock.
+    mutable std::mutex mutex_;
+    mutable FT_StrokerRec_* stroker_ = nullptr;
+    mutable std::unordered_map<Key, Entry> cache_;
+    mutable std::list<Key> lru_;  // most recent first
+    mutable std::size_t cache_bytes_ = 0;
+};
+
+}  // namespace lt

@@ -1,0 +1,181 @@
+#include "render/pixel_ops.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lt {
+
+PixelRect PixelRect::intersected(const PixelRect& o) const {
+    PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? PixelRect{} : r;
+}
+
+PixelRect PixelRect::united(const PixelRect& o) const {
+    if (empty()) return o.empty() ? PixelRect{} : o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelRect PixelRect::expanded(int by) const {
+    if (empty()) return {};
+    return {x0 - by, y0 - by, x1 + by, y1 + by};
+}
+
+Mask::Mask(const PixelRect& r) : rect(r.empty() ? PixelRect{} : r) {
+    px.assign(static_cast<std::size_t>(rect.width()) * rect.height(), 0);
+}
+
+std::uint8_t Mask::at(int x, int y) const {
+    if (x < rect.x0 || x >= rect.x1 || y < rect.y0 || y >= rect.y1) return 0;
+    return row(y)[x - rect.x0];
+}
+
+Layer::Layer(const PixelRect& r) : rect(r.empty() ? PixelRect{} : r), pixels(rect.width(), rect.height()) {}
+
+namespace {
+
+// Coverage m of 255 replaces; below that, old and new are mixed with weights (255 - m) and m,
+// colours weighted by their alphas. A pixel whose alpha rounds to zero is stored as all zero.
+inline void write_covered(std::uint8_t* p, Rgba c, unsigned m) {
+    if (m == 0) return;
+    if (m == 255) {
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        return;
+    }
+    const unsigned inv = 255 - m;
+    const unsigned old_w = p[3] * inv;
+    const unsigned new_w = c.a * m;
+    const unsigned den = old_w + new_w;
+    const unsigned a = (den + 127) / 255;
+    if (a == 0) {
+        p[0] = p[1] = p[2] = p[3] = 0;
+        return;
+    }
+    p[0] = static_cast<std::uint8_t>((p[0] * old_w + c.r * new_w + den / 2) / den);
+    p[1] = static_cast<std::uint8_t>((p[1] * old_w + c.g * new_w + den / 2) / den);
+    p[2] = static_cast<std::uint8_t>((p[2] * old_w + c.b * new_w + den / 2) / den);
+    p[3] = static_cast<std::uint8_t>(a);
+}
+
+// Straight-alpha source-over of one pixel (sr, sg, sb, sa) onto p.
+inline void over_pixel(std::uint8_t* p, unsigned sr, unsigned sg, unsigned sb, unsigned sa) {
+    if (sa == 0) return;
+    const unsigned da = p[3];
+    if (sa == 255 || da == 0) {
+        p[0] = static_cast<std::uint8_t>(sr), p[1] = static_cast<std::uint8_t>(sg);
+        p[2] = static_cast<std::uint8_t>(sb), p[3] = static_cast<std::uint8_t>(sa);
+        return;
+    }
+    const unsigned src_w = sa * 255;
+    const unsigned dst_w = da * (255 - sa);
+    const unsigned den = src_w + dst_w;
+    p[0] = static_cast<std::uint8_t>((sr * src_w + p[0] * dst_w + den / 2) / den);
+    p[1] = static_cast<std::uint8_t>((sg * src_w + p[1] * dst_w + den / 2) / den);
+    p[2] = static_cast<std::uint8_t>((sb * src_w + p[2] * dst_w + den / 2) / den);
+    p[3] = static_cast<std::uint8_t>((den + 127) / 255);
+}
+
+// Kernel of the blur: exp(-k^2 / (2 sigma^2)) for sigma 2, in 4096ths that sum to exactly 4096.
+constexpr int KERNEL_SHIFT = 12;
+const std::array<std::uint32_t, 2 * BLUR_REACH + 1>& blur_kernel() {
+    static const auto kernel = [] {
+        std::array<double, 2 * BLUR_REACH + 1> real{};
+        double sum = 0;
+        for (int k = -BLUR_REACH; k <= BLUR_REACH; ++k) sum += real[k + BLUR_REACH] = std::exp(-k * k / 8.0);
+        std::array<std::uint32_t, 2 * BLUR_REACH + 1> w{};
+        std::uint32_t total = 0;
+        for (int i = 0; i < 2 * BLUR_REACH + 1; ++i) {
+            w[i] = static_cast<std::uint32_t>(std::lround(real[i] / sum * (1 << KERNEL_SHIFT)));
+            total += w[i];
+        }
+        w[BLUR_REACH] += (1u << KERNEL_SHIFT) - total;
+        return w;
+    }();
+    return kernel;
+}
+
+}  // namespace
+
+void paint_shape(Layer& layer, const Mask& coverage, Rgba colour) {
+    const PixelRect r = layer.rect.intersected(coverage.rect);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const std::uint8_t* m = coverage.row(y) + (r.x0 - coverage.rect.x0);
+        std::uint8_t* p = layer.pixels.row(y - layer.rect.y0) + 4 * (r.x0 - layer.rect.x0);
+        for (int x = r.x0; x < r.x1; ++x, ++m, p += 4) write_covered(p, colour, *m);
+    }
+}
+
+void paint_shape(Mask& black_layer, const Mask& coverage, std::uint8_t alpha) {
+    const PixelRect r = black_layer.rect.intersected(coverage.rect);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const std::uint8_t* m = coverage.row(y) + (r.x0 - coverage.rect.x0);
+        std::uint8_t* p = black_layer.row(y) + (r.x0 - black_layer.rect.x0);
+        for (int x = r.x0; x < r.x1; ++x, ++m, ++p) {
+            const unsigned c = *m;
+            if (c == 255) *p = alpha;
+            else if (c != 0) *p = static_cast<std::uint8_t>((*p * (255 - c) + alpha * c + 127) / 255);
+        }
+    }
+}
+
+void gaussian_blur(Mask& mask) {
+    const int w = mask.rect.width(), h = mask.rect.height();
+    if (w == 0 || h == 0) return;
+    const auto& kw = blur_kernel();
+    constexpr int N = 2 * BLUR_REACH + 1;
+
+    // Horizontal pass into 16-bit values that keep 8 extra bits of precision.
+    std::vector<std::uint16_t> tmp(static_cast<std::size_t>(w) * h);
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(w) + 2 * BLUR_REACH, 0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = mask.px.data() + static_cast<std::size_t>(y) * w;
+        std::uint16_t* dst = tmp.data() + static_cast<std::size_t>(y) * w;
+        if (std::all_of(src, src + w, [](std::uint8_t v) { return v == 0; })) {
+            std::fill(dst, dst + w, 0);
+            continue;
+        }
+        std::copy(src, src + w, padded.begin() + BLUR_REACH);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t acc = 0;
+            for (int k = 0; k < N; ++k) acc += kw[k] * padded[x + k];
+            dst[x] = static_cast<std::uint16_t>((acc + 8) >> 4);
+        }
+    }
+
+    // Vertical pass, a whole row at a time.
+    constexpr int OUT_SHIFT = KERNEL_SHIFT + (KERNEL_SHIFT - 4);
+    std::vector<std::uint32_t> acc(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 1u << (OUT_SHIFT - 1));
+        for (int k = 0; k < N; ++k) {
+            const int sy = y + k - BLUR_REACH;
+            if (sy < 0 || sy >= h) continue;
+            const std::uint32_t wk = kw[k];
+            const std::uint16_t* src = tmp.data() + static_cast<std::size_t>(sy) * w;
+            for (int x = 0; x < w; ++x) acc[x] += wk * src[x];
+        }
+        std::uint8_t* dst = mask.px.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) dst[x] = static_cast<std::uint8_t>(acc[x] >> OUT_SHIFT);
+    }
+}
+
+void composite_over(Layer& dst, const Mask& black_layer) {
+    const PixelRect r = dst.rect.intersected(black_layer.rect);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const std::uint8_t* a = black_layer.row(y) + (r.x0 - black_layer.rect.x0);
+        std::uint8_t* p = dst.pixels.row(y - dst.rect.y0) + 4 * (r.x0 - dst.rect.x0);
+        for (int x = r.x0; x < r.x1; ++x, ++a, p += 4) over_pixel(p, 0, 0, 0, *a);
+    }
+}
+
+void composite_over(Image& dst, const Layer& src) {
+    const PixelRect r = src.rect.intersected({0, 0, dst.width(), dst.height()});
+    for (int y = r.y0; y < r.y1; ++y) {
+        const std::uint8_t* s = src.pixels.row(y - src.rect.y0) + 4 * (r.x0 - src.rect.x0);
+        std::uint8_t* p = dst.row(y) + 4 * r.x0;
+        for (int x = r.x0; x < r.x1; ++x, s += 4, p += 4) over_pixel(p, s[0], s[1], s[2], s[3]);
+    }
+}
+
+}  // namespace lt
