@@ -1,6 +1,12 @@
-#include <cstdio>
+// 澜亭字幕坊: the desktop program.
+#include "app/app_window.h"
 
-int main() {
-    std::puts("澜亭字幕坊: the main window is not built yet.");
-    return 0;
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    lt::App window;
+    if (!window.started()) return 1;
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,179 @@
+#include "app/app_window.h"
+
+#include "app/drop_router.h"
+#include "app/form_binder.h"
+#include "app/imaging_check.h"
+#include "app/qt_ui.h"
+#include "preview/preview_controller.h"
+#include "settings/cfg_file.h"
+#include "settings/form_actions.h"
+#include "settings/form_init.h"
+#include "titles/batch_run.h"
+#include "titles/drop_paths.h"
+#include "titles/txt_list.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <exception>
+
+namespace lt {
+
+namespace {
+
+// A failure that escapes an operation is reported on the standard error stream, as an
+// unhandled failure in any event handler would be; the window stays usable.
+template <class F>
+auto guarded(F fn) {
+    return [fn]() {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            qCritical().noquote() << "Unhandled failure in an event handler:" << e.what();
+        } catch (...) {
+            qCritical().noquote() << "Unhandled failure in an event handler";
+        }
+    };
+}
+
+QList<FileFilter> font_filters() {
+    return {{QStringLiteral("字体"), QStringLiteral("*.ttf;*.ttc;*.otf")}, {QStringLiteral("所有文件"), QStringLiteral("*.*")}};
+}
+
+}  // namespace
+
+QString APP_TITLE() { return QStringLiteral("澜亭字幕坊  https://lanting.studio"); }
+
+App::App(Options options) {
+    qt_ui_ = std::make_unique<QtUi>(this);
+    ctx_.ui = options.ui ? options.ui : qt_ui_.get();
+
+    const bool imaging = options.imaging_available ? options.imaging_available() : imaging_available();
+    if (!imaging) {
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("缺少依赖"),
+                         QStringLiteral("未找到图像处理组件（Qt 图像插件或字体渲染库）。\n请先安装所需组件，再运行本程序。"));
+        return;
+    }
+
+    const CfgPaths paths = cfg_paths_in(home_folder());
+    ctx_.cfg_path = paths.current;
+    ctx_.cfg = _load_cfg(paths);
+
+    setWindowTitle(APP_TITLE());
+    resize(980, 960);
+    setMinimumSize(760, 820);
+
+    // The operations, with the preview and drag state they start from.
+    form_actions_ = std::make_unique<FormActions>(ctx_);
+    txt_list_ = std::make_unique<TxtListActions>(ctx_);
+    batch_ = std::make_unique<BatchRun>(ctx_, *txt_list_, *form_actions_);
+    drops_ = std::make_unique<DropActions>(ctx_, *txt_list_);
+    preview_ = std::make_unique<PreviewController>(ctx_, *txt_list_, *form_actions_, this);
+    ctx_.refresh_preview = [this] { preview_->_refresh_preview(); };
+    ctx_.maybe_open_preview_and_refresh = [this] { preview_->_maybe_open_preview_and_refresh(); };
+    ctx_.clear_drag_target = [this] { preview_->clear_drag_target(); };
+
+    _build_ui();
+    _init_dnd();
+    txt_list_->_refresh_txt_list(true);
+    if (ctx_.form.flag(QStringLiteral("var_auto_open")))
+        ctx_.ui->single_shot(60, [this] { ctx_.maybe_open_preview_and_refresh(); });
+    started_ = true;
+}
+
+App::~App() {
+    // The controls go first, while the operations they call still exist, and say nothing on
+    // the way out.
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+    delete takeCentralWidget();
+}
+
+void App::_build_ui() {
+    form_from_cfg(ctx_.cfg, ctx_.form);
+    binder_ = std::make_unique<FormBinder>(ctx_.form);
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("page"));
+    form_ = build_main_form(page, *binder_);
+    setCentralWidget(page);
+    qt_ui_->attach(form_.lst, form_.lbl_txt_count, form_.log, form_.progress);
+    wire_controls();
+}
+
+void App::wire_controls() {
+    const MainForm& f = form_;
+    auto on_click = [this](QPushButton* button, auto fn) { connect(button, &QPushButton::clicked, this, guarded(fn)); };
+    auto refresh = [this] { ctx_.refresh_preview(); };
+
+    on_click(f.btn_pick_out_dir, [this] { txt_list_->pick_out_dir(); });
+    on_click(f.btn_restore_auto_output, [this] { txt_list_->restore_auto_output(); });
+    on_click(f.btn_pick_bg, [this] { preview_->pick_bg(); });
+    on_click(f.btn_clear_bg, [this] { preview_->clear_bg(); });
+
+    connect(f.cbo_canvas, &QComboBox::textActivated, this, guarded([this] { form_actions_->_on_canvas_preset_selected(); }));
+    on_click(f.btn_apply_canvas_size, [this] { form_actions_->apply_canvas_size(); });
+
+    on_click(f.btn_pick_txt_files, [this] { txt_list_->pick_txt_files(); });
+    on_click(f.btn_pick_txt_folder, [this] { txt_list_->pick_txt_folder(); });
+    on_click(f.btn_clear_txt_list, [this] { txt_list_->clear_txt_list(); });
+    // Fires for the user's selections only: the list's own rebuilds select with signals blocked.
+    connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { txt_list_->_on_list_select(); }));
+
+    for (QCheckBox* part : {f.chk_draw_main, f.chk_draw_bottom})
+        connect(part, &QCheckBox::clicked, this, guarded([this] { form_actions_->_on_toggle_generate_parts(); }));
+    for (QCheckBox* check : {f.chk_use_txt_name, f.chk_bottom_shadow, f.chk_main_shadow})
+        connect(check, &QCheckBox::clicked, this, guarded(refresh));
+    connect(f.cbo_main_layout, &QComboBox::textActivated, this, guarded(refresh));
+
+    on_click(f.btn_pick_main_font, [this] { pick_main_font(); });
+    on_click(f.btn_pick_small_font, [this] { pick_small_font(); });
+    for (const ColorButton& c : f.color_buttons) {
+        const QString value = c.value;
+        on_click(c.button, [this, value] { pick_color(value); });
+    }
+    for (const QuickCenterButton& q : f.quick_center_buttons) {
+        const QString target = q.target, axis = q.axis;
+        on_click(q.button, [this, target, axis] { form_actions_->_quick_center(target, axis); });
+    }
+
+    on_click(f.btn_open_out_dir, [this] { txt_list_->open_out_dir(); });
+    on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });
+    on_click(f.btn_refresh_preview, refresh);
+    on_click(f.btn_generate, [this] { batch_->generate_pngs(); });
+    on_click(f.btn_open_preview, [this] { preview_->open_preview_window(); });
+}
+
+void App::_init_dnd() {
+    drop_router_ = std::make_unique<DropRouter>(*drops_);
+    // Only the targets take drops; every other control hands a drop on to the window. Text
+    // fields would otherwise paste a dropped file's address into themselves.
+    for (QWidget* w : findChildren<QWidget*>()) w->setAcceptDrops(false);
+    drop_router_->register_target(form_.lst, DropTarget::List);
+    drop_router_->register_target(form_.ent_out, DropTarget::OutDir);
+    drop_router_->register_target(form_.ent_bg, DropTarget::Background);
+    drop_router_->register_target(this, DropTarget::Window);
+}
+
+void App::logln(const QString& text) { ctx_.ui->log_line(text); }
+
+void App::pick_font(const QString& title, const QString& value) {
+    const QString path = ctx_.ui->ask_open_file(title, QString(), font_filters());
+    if (path.isEmpty()) return;
+    ctx_.form.set_text(value, path);
+    ctx_.refresh_preview();
+}
+
+void App::pick_main_font() { pick_font(QStringLiteral("选择主标题字体"), QStringLiteral("var_main_font")); }
+void App::pick_small_font() { pick_font(QStringLiteral("选择小字字体"), QStringLiteral("var_small_font")); }
+
+void App::pick_color(const QString& value) {
+    const QString color = ctx_.ui->ask_color(QStringLiteral("选择颜色"));
+    if (color.isEmpty()) return;
+    ctx_.form.set_text(value, color);
+    ctx_.refresh_preview();
+}
+
+}  // namespace lt

@@ -1,0 +1,79 @@
+#pragma once
+// The main window: owns the settings record, the form values, the TXT list and the operations
+// of every room for the life of the process, builds the form, and wires each control to its
+// operation.
+
+#include "app/main_form.h"
+#include "common/app_context.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+namespace lt {
+
+class BatchRun;
+class DropActions;
+class DropRouter;
+class FormActions;
+class FormBinder;
+class PreviewController;
+class QtUi;
+class TxtListActions;
+
+// "澜亭字幕坊", two spaces and the publisher's address.
+QString APP_TITLE();
+
+class App : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        // The desktop the operations talk to; empty: the window's own Qt dialogs and widgets.
+        UiPort* ui = nullptr;
+        // Whether the imaging the program needs works; empty: the real check.
+        std::function<bool()> imaging_available;
+    };
+
+    explicit App(Options options);
+    App() : App(Options{}) {}
+    ~App() override;
+
+    // False when start-up stopped because imaging is unavailable: nothing was built and the
+    // program is to end.
+    bool started() const { return started_; }
+
+    AppContext& context() { return ctx_; }
+    const MainForm& controls() const { return form_; }
+    FormActions& form_actions() { return *form_actions_; }
+    TxtListActions& txt_list() { return *txt_list_; }
+    BatchRun& batch() { return *batch_; }
+    DropActions& drops() { return *drops_; }
+    PreviewController& preview() { return *preview_; }
+
+    void logln(const QString& text);
+    void pick_main_font();
+    void pick_small_font();
+    // Writes the chosen colour into the named colour form value.
+    void pick_color(const QString& value);
+
+private:
+    void _build_ui();
+    void _init_dnd();
+    void wire_controls();
+    void pick_font(const QString& title, const QString& value);
+
+    AppContext ctx_;
+    std::unique_ptr<QtUi> qt_ui_;
+    std::unique_ptr<FormActions> form_actions_;
+    std::unique_ptr<TxtListActions> txt_list_;
+    std::unique_ptr<BatchRun> batch_;
+    std::unique_ptr<DropActions> drops_;
+    std::unique_ptr<PreviewController> preview_;
+    std::unique_ptr<FormBinder> binder_;
+    std::unique_ptr<DropRouter> drop_router_;
+    MainForm form_;
+    bool started_ = false;
+};
+
+}  // namespace lt

@@ -1,0 +1,452 @@
+#include "app/main_form.h"
+
+#include "app/char_units.h"
+#include "app/combo_click.h"
+#include "app/form_binder.h"
+#include "settings/form_init.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lt {
+
+namespace {
+
+// The log asks for eight lines but, unlike the other rows, may give some up on a small screen.
+class LogView : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override {
+        const int lines = 8;
+        const int text_h = lines * fontMetrics().lineSpacing() + 2 * static_cast<int>(document()->documentMargin());
+        return {QPlainTextEdit::sizeHint().width(), text_h + 2 * frameWidth()};
+    }
+};
+
+struct Gap {
+    int left = 0;
+    int right = 0;
+};
+
+class Builder {
+public:
+    Builder(QWidget* page, FormBinder& binder) : page_(page), binder_(binder) {}
+
+    QLabel* label(const QString& text) { return new QLabel(text, page_); }
+
+    QLineEdit* entry(const QString& object_name, const QString& value, const QString& accessible, int chars = 0) {
+        auto* e = new QLineEdit(page_);
+        e->setObjectName(object_name);
+        e->setAccessibleName(accessible);
+        binder_.bind(e, value);
+        if (chars > 0) set_width_chars(e, chars);
+        return e;
+    }
+    QLineEdit* entry(const QString& value, const QString& accessible, int chars = 0) {
+        return entry(value, value, accessible, chars);
+    }
+
+    QPushButton* button(const QString& text, const QString& object_name, int chars = 0, const QString& description = {}) {
+        auto* b = new QPushButton(text, page_);
+        b->setObjectName(object_name);
+        b->setAccessibleName(text);
+        if (!description.isEmpty()) b->setAccessibleDescription(description);
+        b->setAutoDefault(false);
+        if (chars > 0) set_width_chars(b, chars);
+        return b;
+    }
+
+    QCheckBox* check(const QString& text, const QString& value) {
+        auto* c = new QCheckBox(text, page_);
+        c->setObjectName(value);
+        c->setAccessibleName(text);
+        binder_.bind(c, value);
+        return c;
+    }
+
+    QComboBox* combo(const QString& object_name, const QStringList& items, const QString& value,
+                     const QString& accessible, int chars) {
+        auto* c = new QComboBox(page_);
+        c->setObjectName(object_name);
+        c->setAccessibleName(accessible);
+        c->addItems(items);
+        c->setEditable(false);
+        binder_.bind(c, value);
+        set_width_chars(c, chars);
+        _bind_combo_click_to_post(c);
+        return c;
+    }
+
+private:
+    QWidget* page_;
+    FormBinder& binder_;
+};
+
+QHBoxLayout* row_layout() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
+}
+
+QVBoxLayout* frame_layout(QGroupBox* frame, int left, int top, int right, int bottom) {
+    auto* v = new QVBoxLayout(frame);
+    v->setContentsMargins(left, top, right, bottom);
+    v->setSpacing(0);
+    return v;
+}
+
+// Puts a control into a grid cell with its gaps. A control that does not stretch keeps its
+// natural width at the cell's left edge.
+void put(QGridLayout* grid, int row, int col, QWidget* w, Gap gap, int top, int span = 1, bool stretch = false) {
+    auto* cell = row_layout();
+    cell->setContentsMargins(gap.left, top, gap.right, 0);
+    if (stretch) cell->addWidget(w);
+    else cell->addWidget(w, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addLayout(cell, row, col, 1, span);
+}
+
+// The gap above each row of the parameter grid.
+int row_top(int row) {
+    if (row == 0) return 0;
+    if (row == 8) return 6;
+    if (row == 10) return 2;
+    return 8;
+}
+
+}  // namespace
+
+QString drop_hint_text() { return QStringLiteral("拖入提示：可把“TXT文件夹/单个TXT/多个TXT”拖到列表或窗口内。"); }
+
+MainForm build_main_form(QWidget* page, FormBinder& binder) {
+    MainForm f;
+    Builder b(page, binder);
+
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(0);
+
+    // 1. Output row
+    {
+        auto* row = row_layout();
+        row->addWidget(b.label(QStringLiteral("输出目录：")));
+        row->addSpacing(6);
+        f.ent_out = b.entry(QStringLiteral("ent_out"), QStringLiteral("var_out_dir"), QStringLiteral("输出目录"));
+        row->addWidget(f.ent_out, 1);
+        row->addSpacing(6);
+        f.btn_pick_out_dir = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_out_dir"), 6, QStringLiteral("选择输出目录"));
+        row->addWidget(f.btn_pick_out_dir);
+        row->addSpacing(6);
+        f.btn_restore_auto_output = b.button(QStringLiteral("自动"), QStringLiteral("btn_restore_auto_output"), 6,
+                                             QStringLiteral("输出目录自动跟随TXT目录"));
+        row->addWidget(f.btn_restore_auto_output);
+        outer->addLayout(row);
+    }
+
+    // 2. Background row
+    outer->addSpacing(8);
+    {
+        auto* row = row_layout();
+        row->addWidget(b.label(QStringLiteral("预览背景(可选)：")));
+        row->addSpacing(6);
+        f.ent_bg = b.entry(QStringLiteral("ent_bg"), QStringLiteral("var_bg"), QStringLiteral("预览背景(可选)"));
+        row->addWidget(f.ent_bg, 1);
+        row->addSpacing(6);
+        f.btn_pick_bg = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_bg"), 6, QStringLiteral("选择预览背景图片"));
+        row->addWidget(f.btn_pick_bg);
+        row->addSpacing(6);
+        f.btn_clear_bg = b.button(QStringLiteral("清空"), QStringLiteral("btn_clear_bg"), 6, QStringLiteral("清空预览背景"));
+        row->addWidget(f.btn_clear_bg);
+        outer->addLayout(row);
+    }
+
+    // 3. Canvas row
+    outer->addSpacing(8);
+    {
+        auto* row = row_layout();
+        row->addWidget(b.label(QStringLiteral("画布尺寸：")));
+        row->addSpacing(6);
+        f.cbo_canvas = b.combo(QStringLiteral("cbo_canvas"), CANVAS_PRESETS(), QStringLiteral("var_canvas_preset"),
+                               QStringLiteral("画布尺寸"), 14);
+        row->addWidget(f.cbo_canvas);
+        row->addSpacing(6);
+        row->addWidget(b.entry(QStringLiteral("var_w"), QStringLiteral("画布尺寸 w"), 7));
+        row->addSpacing(4);
+        row->addWidget(b.label(QStringLiteral("x")));
+        row->addSpacing(4);
+        row->addWidget(b.entry(QStringLiteral("var_h"), QStringLiteral("画布尺寸 h"), 7));
+        row->addSpacing(10);
+        f.btn_apply_canvas_size = b.button(QStringLiteral("应用尺寸"), QStringLiteral("btn_apply_canvas_size"), 8);
+        row->addWidget(f.btn_apply_canvas_size);
+        row->addStretch(1);
+        outer->addLayout(row);
+    }
+
+    // 4. TXT list
+    outer->addSpacing(10);
+    {
+        auto* frame = new QGroupBox(QStringLiteral("TXT列表（第1行=主标题，第2行=副标题可选）"), page);
+        frame->setObjectName(QStringLiteral("frame_txt"));
+        auto* v = frame_layout(frame, 10, 8, 10, 8);
+
+        auto* bar = row_layout();
+        f.btn_pick_txt_files = b.button(QStringLiteral("选择文件"), QStringLiteral("btn_pick_txt_files"), 8,
+                                        QStringLiteral("选择TXT文件"));
+        bar->addWidget(f.btn_pick_txt_files);
+        bar->addSpacing(6);
+        f.btn_pick_txt_folder = b.button(QStringLiteral("选择文件夹"), QStringLiteral("btn_pick_txt_folder"), 10,
+                                         QStringLiteral("选择TXT文件夹"));
+        bar->addWidget(f.btn_pick_txt_folder);
+        bar->addSpacing(12);
+        f.btn_clear_txt_list = b.button(QStringLiteral("清空"), QStringLiteral("btn_clear_txt_list"), 6,
+                                        QStringLiteral("清空TXT列表"));
+        bar->addWidget(f.btn_clear_txt_list);
+        bar->addStretch(1);
+        f.lbl_txt_count = b.label(QString());
+        f.lbl_txt_count->setObjectName(QStringLiteral("lbl_txt_count"));
+        f.lbl_txt_count->setAccessibleName(QStringLiteral("TXT数量"));
+        bar->addWidget(f.lbl_txt_count);
+        v->addLayout(bar);
+        v->addSpacing(6);
+
+        f.lst = new QListWidget(frame);
+        f.lst->setObjectName(QStringLiteral("lst"));
+        f.lst->setAccessibleName(QStringLiteral("TXT列表"));
+        f.lst->setSelectionMode(QAbstractItemView::SingleSelection);
+        f.lst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        set_height_lines(f.lst, 5);
+        v->addWidget(f.lst);
+        v->addSpacing(6);
+
+        f.lbl_drop_hint = b.label(drop_hint_text());
+        f.lbl_drop_hint->setObjectName(QStringLiteral("lbl_drop_hint"));
+        v->addWidget(f.lbl_drop_hint, 0, Qt::AlignLeft);
+        outer->addWidget(frame);
+    }
+
+    // 5. Parameters
+    outer->addSpacing(10);
+    {
+        auto* frame = new QGroupBox(QStringLiteral("参数"), page);
+        frame->setObjectName(QStringLiteral("frame_params"));
+        auto* v = frame_layout(frame, 10, 10, 10, 10);
+
+        auto* content = row_layout();
+        content->addWidget(b.label(QStringLiteral("生成内容：")));
+        content->addSpacing(6);
+        f.chk_draw_main = b.check(QStringLiteral("主标题"), QStringLiteral("var_draw_main"));
+        content->addWidget(f.chk_draw_main);
+        content->addSpacing(12);
+        f.chk_draw_bottom = b.check(QStringLiteral("底部条"), QStringLiteral("var_draw_bottom"));
+        content->addWidget(f.chk_draw_bottom);
+        content->addSpacing(12);
+        f.chk_use_txt_name = b.check(QStringLiteral("标题取TXT文件名"), QStringLiteral("var_use_txt_name"));
+        content->addWidget(f.chk_use_txt_name);
+        content->addStretch(1);
+        v->addLayout(content);
+        v->addSpacing(8);
+
+        auto* layout_row = row_layout();
+        layout_row->addWidget(b.label(QStringLiteral("主标题方向：")));
+        layout_row->addSpacing(6);
+        f.cbo_main_layout = b.combo(QStringLiteral("cbo_main_layout"), {QStringLiteral("竖排"), QStringLiteral("横排")},
+                                    QStringLiteral("var_main_layout"), QStringLiteral("主标题方向"), 6);
+        layout_row->addWidget(f.cbo_main_layout);
+        layout_row->addSpacing(8);
+        layout_row->addWidget(b.label(QStringLiteral("(竖排=逐字换行)")));
+        layout_row->addStretch(1);
+        v->addLayout(layout_row);
+        v->addSpacing(8);
+
+        auto* g = new QGridLayout;
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setHorizontalSpacing(0);
+        g->setVerticalSpacing(0);
+        g->setColumnStretch(1, 1);
+        v->addLayout(g);
+
+        auto lbl = [&](int row, int col, const QString& text, Gap gap = {}) {
+            put(g, row, col, b.label(text), gap, row_top(row));
+        };
+        auto ent = [&](int row, int col, const QString& value, const QString& accessible, int chars, Gap gap) {
+            put(g, row, col, b.entry(value, accessible, chars), gap, row_top(row));
+        };
+        auto btn = [&](int row, int col, QPushButton* button, Gap gap = {}) {
+            put(g, row, col, button, gap, row_top(row));
+        };
+
+        // Row 0: the bottom bar's texts
+        lbl(0, 0, QStringLiteral("底部左："));
+        ent(0, 1, QStringLiteral("var_left"), QStringLiteral("底部左"), 12, {6, 14});
+        lbl(0, 2, QStringLiteral("印章字："));
+        ent(0, 3, QStringLiteral("var_seal"), QStringLiteral("印章字"), 10, {6, 14});
+        lbl(0, 4, QStringLiteral("底部右："));
+        ent(0, 5, QStringLiteral("var_right"), QStringLiteral("底部右"), 12, {6, 10});
+
+        // Rows 1 and 2: fonts
+        lbl(1, 0, QStringLiteral("主标题字体："));
+        put(g, 1, 1, b.entry(QStringLiteral("var_main_font"), QStringLiteral("主标题字体")), {6, 6}, row_top(1), 3, true);
+        f.btn_pick_main_font = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_main_font"), 6,
+                                        QStringLiteral("选择主标题字体"));
+        btn(1, 4, f.btn_pick_main_font);
+        lbl(1, 5, QStringLiteral("主字号："), {12, 0});
+        ent(1, 6, QStringLiteral("var_main_size"), QStringLiteral("主字号"), 6, {6, 0});
+
+        lbl(2, 0, QStringLiteral("小字字体："));
+        put(g, 2, 1, b.entry(QStringLiteral("var_small_font"), QStringLiteral("小字字体")), {6, 6}, row_top(2), 3, true);
+        f.btn_pick_small_font = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_small_font"), 6,
+                                         QStringLiteral("选择小字字体"));
+        btn(2, 4, f.btn_pick_small_font);
+        lbl(2, 5, QStringLiteral("小字号："), {12, 0});
+        ent(2, 6, QStringLiteral("var_small_size"), QStringLiteral("小字号"), 6, {6, 0});
+
+        auto color_button = [&](const QString& value, const QString& description) {
+            auto* button = b.button(QStringLiteral("取色"), QStringLiteral("btn_pick_color_") + value.mid(4), 6, description);
+            f.color_buttons.push_back({button, value});
+            return button;
+        };
+
+        // Row 3: main title colours
+        lbl(3, 0, QStringLiteral("主色："));
+        ent(3, 1, QStringLiteral("var_main_color"), QStringLiteral("主色"), 10, {6, 4});
+        btn(3, 2, color_button(QStringLiteral("var_main_color"), QStringLiteral("选择主色")));
+        lbl(3, 3, QStringLiteral("描边："), {12, 0});
+        ent(3, 4, QStringLiteral("var_main_stroke"), QStringLiteral("描边"), 5, {6, 10});
+        lbl(3, 5, QStringLiteral("描边色："));
+        ent(3, 6, QStringLiteral("var_main_stroke_color"), QStringLiteral("描边色"), 10, {6, 4});
+        btn(3, 7, color_button(QStringLiteral("var_main_stroke_color"), QStringLiteral("选择主标题描边色")));
+        lbl(3, 8, QStringLiteral("透明度(0~255)："), {12, 0});
+        ent(3, 9, QStringLiteral("var_main_color_alpha"), QStringLiteral("透明度(0~255)"), 6, {6, 0});
+
+        // Row 4: small text and bottom stroke colours
+        lbl(4, 0, QStringLiteral("小字色："));
+        ent(4, 1, QStringLiteral("var_small_color"), QStringLiteral("小字色"), 10, {6, 4});
+        btn(4, 2, color_button(QStringLiteral("var_small_color"), QStringLiteral("选择小字色")));
+        lbl(4, 3, QStringLiteral("底描边宽："), {12, 0});
+        ent(4, 4, QStringLiteral("var_bottom_stroke"), QStringLiteral("底描边宽"), 4, {6, 10});
+        lbl(4, 5, QStringLiteral("描边色："));
+        ent(4, 6, QStringLiteral("var_bottom_stroke_color"), QStringLiteral("描边色"), 10, {6, 4});
+        btn(4, 7, color_button(QStringLiteral("var_bottom_stroke_color"), QStringLiteral("选择底部条描边色")));
+        lbl(4, 8, QStringLiteral("透明度(0~255)："), {12, 0});
+        ent(4, 9, QStringLiteral("var_bottom_stroke_alpha"), QStringLiteral("透明度(0~255)"), 6, {6, 0});
+
+        // Rows 5 and 6: shadows
+        f.chk_bottom_shadow = b.check(QStringLiteral("底部条阴影"), QStringLiteral("var_bottom_shadow"));
+        put(g, 5, 0, f.chk_bottom_shadow, {}, row_top(5));
+        lbl(5, 1, QStringLiteral("强度(0~255)："), {12, 0});
+        ent(5, 2, QStringLiteral("var_bottom_shadow_alpha"), QStringLiteral("强度(0~255)"), 6, {6, 0});
+        f.chk_main_shadow = b.check(QStringLiteral("主标题阴影"), QStringLiteral("var_main_shadow"));
+        put(g, 6, 0, f.chk_main_shadow, {}, row_top(6));
+        lbl(6, 1, QStringLiteral("强度(0~255)："), {12, 0});
+        ent(6, 2, QStringLiteral("var_main_shadow_alpha"), QStringLiteral("强度(0~255)"), 6, {6, 0});
+
+        // Row 7: positions
+        lbl(7, 0, QStringLiteral("位置(可在预览里拖动)："));
+        lbl(7, 1, QStringLiteral("主 x/y"), {12, 0});
+        ent(7, 2, QStringLiteral("var_main_xr"), QStringLiteral("主 x/y x"), 7, {6, 4});
+        ent(7, 3, QStringLiteral("var_main_yr"), QStringLiteral("主 x/y y"), 7, {0, 10});
+        lbl(7, 4, QStringLiteral("底 center_x/y"));
+        ent(7, 5, QStringLiteral("var_bottom_xr"), QStringLiteral("底 center_x/y x"), 7, {6, 4});
+        ent(7, 6, QStringLiteral("var_bottom_yr"), QStringLiteral("底 center_x/y y"), 7, {0, 0});
+
+        // Row 8: quick centring
+        lbl(8, 0, QStringLiteral("快速居中："));
+        struct Quick {
+            const char* text;
+            const char* name;
+            const char* target;
+            const char* axis;
+            Gap gap;
+        };
+        const Quick quick[] = {
+            {"主居中", "btn_center_main_xy", "main", "xy", {6, 2}},
+            {"主横中", "btn_center_main_x", "main", "x", {2, 2}},
+            {"主竖中", "btn_center_main_y", "main", "y", {2, 10}},
+            {"底居中", "btn_center_bottom_xy", "bottom", "xy", {0, 2}},
+            {"底横中", "btn_center_bottom_x", "bottom", "x", {2, 2}},
+            {"底竖中", "btn_center_bottom_y", "bottom", "y", {2, 0}},
+        };
+        int col = 1;
+        for (const Quick& q : quick) {
+            auto* button = b.button(QString::fromUtf8(q.text), QString::fromLatin1(q.name), 6);
+            f.quick_center_buttons.push_back({button, QString::fromLatin1(q.target), QString::fromLatin1(q.axis)});
+            btn(8, col++, button, q.gap);
+        }
+
+        // Row 9: seal size and copies
+        lbl(9, 0, QStringLiteral("印章(w/h/r)："));
+        ent(9, 1, QStringLiteral("var_seal_w"), QStringLiteral("印章(w/h/r) w"), 6, {6, 4});
+        ent(9, 2, QStringLiteral("var_seal_h"), QStringLiteral("印章(w/h/r) h"), 6, {0, 4});
+        ent(9, 3, QStringLiteral("var_seal_r"), QStringLiteral("印章(w/h/r) r"), 6, {0, 10});
+        lbl(9, 4, QStringLiteral("裂变复制数："));
+        ent(9, 5, QStringLiteral("var_variant"), QStringLiteral("裂变复制数"), 6, {6, 0});
+        lbl(9, 6, QStringLiteral("(0=不复制)"), {6, 0});
+
+        // Row 10
+        f.chk_keep_base_png = b.check(QStringLiteral("裂变时保留基础PNG"), QStringLiteral("var_keep_base_png"));
+        put(g, 10, 4, f.chk_keep_base_png, {}, row_top(10), 3);
+
+        outer->addWidget(frame);
+    }
+
+    // 6. Run row
+    outer->addSpacing(10);
+    {
+        auto* frame = new QGroupBox(QStringLiteral("执行"), page);
+        frame->setObjectName(QStringLiteral("frame_run"));
+        auto* v = frame_layout(frame, 10, 10, 10, 10);
+        auto* row = row_layout();
+        f.chk_auto_open = b.check(QStringLiteral("导入/选择后自动打开预览"), QStringLiteral("var_auto_open"));
+        row->addWidget(f.chk_auto_open);
+        row->addStretch(1);
+        auto add = [&](const QString& text, const QString& name, int gap_before) {
+            auto* button = b.button(text, name);
+            row->addSpacing(gap_before);
+            row->addWidget(button);
+            return button;
+        };
+        f.btn_open_out_dir = add(QStringLiteral("打开输出"), QStringLiteral("btn_open_out_dir"), 8);
+        f.btn_save_defaults = add(QStringLiteral("保存默认"), QStringLiteral("btn_save_defaults"), 8);
+        f.btn_refresh_preview = add(QStringLiteral("刷新预览"), QStringLiteral("btn_refresh_preview"), 8);
+        f.btn_generate = add(QStringLiteral("生成PNG"), QStringLiteral("btn_generate"), 8);
+        f.btn_open_preview = add(QStringLiteral("打开预览"), QStringLiteral("btn_open_preview"), 0);
+        v->addLayout(row);
+        outer->addWidget(frame);
+    }
+
+    // 7. Log
+    outer->addSpacing(10);
+    {
+        auto* frame = new QGroupBox(QStringLiteral("日志"), page);
+        frame->setObjectName(QStringLiteral("frame_log"));
+        f.log_frame = frame;
+        auto* v = frame_layout(frame, 10, 8, 10, 8);
+        f.log = new LogView(frame);
+        f.log->setObjectName(QStringLiteral("log"));
+        f.log->setAccessibleName(QStringLiteral("日志"));
+        f.log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        f.log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        v->addWidget(f.log, 1);
+        f.progress = new QProgressBar(frame);
+        f.progress->setObjectName(QStringLiteral("progress"));
+        f.progress->setAccessibleName(QStringLiteral("生成进度"));
+        f.progress->setFormat(QStringLiteral("%v/%m"));
+        f.progress->hide();
+        v->addWidget(f.progress);
+        outer->addWidget(frame, 1);
+    }
+
+    return f;
+}
+
+}  // namespace lt

@@ -1,0 +1,131 @@
+#include "app/qt_ui.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
+
+namespace lt {
+
+namespace {
+// Lets the window redraw and lay out while a long operation holds the event loop. User input
+// waits, and so do timers: a pending preview hook must not run in the middle of a batch run.
+void show_now() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+}  // namespace
+
+QString qt_filter_text(const QList<FileFilter>& filters) {
+    QStringList parts;
+    for (const FileFilter& f : filters) {
+        QStringList patterns;
+        for (const QString& p : f.patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            // "*.*" means every file; as a Qt wildcard it would hide names without a dot.
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        parts << QStringLiteral("%1 (%2)").arg(f.name, patterns.join(QLatin1Char(' ')));
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+QtUi::QtUi(QWidget* window) : window_(window) {}
+
+void QtUi::attach(QListWidget* list, QLabel* count_label, QPlainTextEdit* log, QProgressBar* progress) {
+    list_ = list;
+    count_label_ = count_label;
+    log_ = log;
+    progress_ = progress;
+}
+
+void QtUi::message(MessageKind kind, const QString& title, const QString& text) {
+    switch (kind) {
+    case MessageKind::Info: QMessageBox::information(window_, title, text); break;
+    case MessageKind::Warning: QMessageBox::warning(window_, title, text); break;
+    case MessageKind::Error: QMessageBox::critical(window_, title, text); break;
+    }
+}
+
+void QtUi::log_line(const QString& text) {
+    if (!log_) return;
+    QTextCursor end(log_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text + QLatin1Char('\n'));
+    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+    show_now();
+}
+
+void QtUi::clear_log() {
+    if (log_) log_->clear();
+}
+
+void QtUi::progress(int done, int total) {
+    if (!progress_) return;
+    if (total <= 0) {
+        progress_->hide();
+        progress_->reset();
+        return;
+    }
+    progress_->setRange(0, total);
+    progress_->setValue(done);
+    progress_->show();
+    show_now();
+}
+
+QStringList QtUi::ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) {
+    return QFileDialog::getOpenFileNames(window_, title, dir, qt_filter_text(filters));
+}
+
+QString QtUi::ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) {
+    return QFileDialog::getOpenFileName(window_, title, dir, qt_filter_text(filters));
+}
+
+QString QtUi::ask_folder(const QString& title, const QString& dir) {
+    return QFileDialog::getExistingDirectory(window_, title, dir);
+}
+
+QString QtUi::ask_color(const QString& title) {
+    const QColor c = QColorDialog::getColor(Qt::white, window_, title);
+    return c.isValid() ? c.name(QColor::HexRgb) : QString();
+}
+
+void QtUi::single_shot(int ms, std::function<void()> fn) {
+    // Bound to the window: a timer still pending when the window goes never runs.
+    if (window_) QTimer::singleShot(ms, window_, std::move(fn));
+}
+
+bool QtUi::open_folder(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+void QtUi::show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) {
+    if (count_label_) count_label_->setText(count_label);
+    if (!list_) return;
+    // Rows and selections set here are the program's, not the user's: no selection handler runs.
+    const QSignalBlocker block(list_);
+    list_->clear();
+    list_->addItems(rows);
+    if (select_row && *select_row >= 0 && *select_row < list_->count()) {
+        list_->clearSelection();
+        list_->setCurrentRow(*select_row);
+        list_->scrollToItem(list_->item(*select_row));
+    }
+}
+
+std::optional<int> QtUi::selected_txt_row() const {
+    if (!list_) return std::nullopt;
+    std::optional<int> first;
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())
+        if (!first || index.row() < *first) first = index.row();
+    return first;
+}
+
+}  // namespace lt

@@ -1,0 +1,54 @@
+#pragma once
+// The desktop as the operations see it, done with Qt: message boxes, file, folder and colour
+// dialogs, one-shot timers, the log with its progress bar, the TXT list box and the file
+// manager.
+
+#include "common/ui_port.h"
+
+#include <QPointer>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QWidget;
+
+namespace lt {
+
+// "TXT 文件 (*.txt);;所有文件 (*)": the filter text of a Qt file dialog.
+QString qt_filter_text(const QList<FileFilter>& filters);
+
+class QtUi : public UiPort {
+public:
+    // window: parent of every dialog and the context of every timer.
+    explicit QtUi(QWidget* window);
+
+    // The widgets exist only once the window is built; until then the list and log calls do
+    // nothing.
+    void attach(QListWidget* list, QLabel* count_label, QPlainTextEdit* log, QProgressBar* progress);
+
+    void message(MessageKind kind, const QString& title, const QString& text) override;
+    void log_line(const QString& text) override;
+    void clear_log() override;
+    void progress(int done, int total) override;
+
+    QStringList ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
+    QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
+    QString ask_folder(const QString& title, const QString& dir) override;
+    QString ask_color(const QString& title) override;
+
+    void single_shot(int ms, std::function<void()> fn) override;
+    bool open_folder(const QString& path) override;
+
+    void show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
+    std::optional<int> selected_txt_row() const override;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QListWidget> list_;
+    QPointer<QLabel> count_label_;
+    QPointer<QPlainTextEdit> log_;
+    QPointer<QProgressBar> progress_;
+};
+
+}  // namespace lt
