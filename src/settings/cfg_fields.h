@@ -1,0 +1,26 @@
+#pragma once
+// The record's fields by name, in record order: the one list the settings file is read and
+// written through, so the file's member order and the record's order cannot drift apart.
+
+#include "settings/sticker_config.h"
+
+#include <array>
+#include <cstdint>
+#include <variant>
+
+namespace lt {
+
+using TextMember = QString StickerConfig::*;
+using WholeMember = std::int64_t StickerConfig::*;  // whole numbers and flags
+using RealMember = double StickerConfig::*;
+
+struct CfgField {
+    const char* key;
+    std::variant<TextMember, WholeMember, RealMember> member;
+};
+
+inline constexpr std::size_t CFG_FIELD_COUNT = 46;
+
+const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields();
+
+}  // namespace lt
