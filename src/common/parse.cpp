@@ -21,12 +21,27 @@ bool is_ws(char32_t c) {
 }
 
 QString trim_ws(const QString& s) {
-    const auto ucs = s.toUcs4();
-    qsizetype b = 0, e = ucs.size();
-    while (b < e && is_ws(ucs[b])) ++b;
-    while (e > b && is_ws(ucs[e - 1])) --e;
-    if (b == 0 && e == ucs.size()) return s;
-    return QString::fromUcs4(ucs.constData() + b, e - b);
+    // Walks by code points but slices by UTF-16 index: rebuilding from UCS-4 would treat a
+    // leading U+FEFF as a byte-order mark and drop it.
+    auto code_at = [&](qsizetype i, qsizetype& len) -> char32_t {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            len = 2;
+            return QChar::surrogateToUcs4(c, s.at(i + 1));
+        }
+        len = 1;
+        return c.unicode();
+    };
+    qsizetype b = 0, e = s.size(), len = 1;
+    while (b < e && is_ws(code_at(b, len))) b += len;
+    while (e > b) {
+        qsizetype start = e - 1;
+        if (s.at(start).isLowSurrogate() && start > b && s.at(start - 1).isHighSurrogate()) --start;
+        if (!is_ws(code_at(start, len))) break;
+        e = start;
+    }
+    if (b == 0 && e == s.size()) return s;
+    return s.mid(b, e - b);
 }
 
 namespace {

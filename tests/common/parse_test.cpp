@@ -61,4 +61,7 @@ TEST(Fixed4, FourDecimals) {
 TEST(TrimWs, RemovesUnicodeBlanks) {
     EXPECT_EQ(trim_ws(QString::fromUtf8("\u3000 标题\t\u3000")), QString::fromUtf8("标题"));
     EXPECT_EQ(trim_ws(QString::fromUtf8("\u3000")), QString());
+    // A byte-order mark is no white space and must survive trimming.
+    EXPECT_EQ(trim_ws(QString::fromUtf8(" \uFEFF乙 ")), QString(QChar(0xFEFF)) + QString::fromUtf8("乙"));
+    EXPECT_EQ(trim_ws(QString::fromUtf8(" 𠀋 ")), QString::fromUtf8("𠀋"));
 }
