@@ -1,0 +1,86 @@
+#include "settings/form_actions.h"
+
+#include "common/parse.h"
+
+namespace lt {
+
+void FormActions::_sync_cfg_from_ui() { sync_cfg_from_form(ctx_.form, ctx_.cfg); }
+
+void FormActions::save_defaults(bool silent) {
+    _sync_cfg_from_ui();
+    save_cfg(ctx_);
+    // Confirmed even when the write failed: write failures are never reported.
+    if (!silent && ctx_.ui)
+        ctx_.ui->message(MessageKind::Info, QStringLiteral("已保存"), QStringLiteral("已保存为默认配置（下次启动自动加载）。"));
+}
+
+void FormActions::_quick_center(const QString& target, const QString& axis) {
+    // A failure anywhere ends the action quietly, skipping what is left of it.
+    try {
+        const QString a = trim_ws(axis.toLower());
+        const bool x = a == QLatin1String("x") || a == QLatin1String("xy");
+        const bool y = a == QLatin1String("y") || a == QLatin1String("xy");
+        const QString centre = QStringLiteral("0.5000");
+        if (target == QLatin1String("main")) {
+            if (x) ctx_.form.set_text(QStringLiteral("var_main_xr"), centre);
+            if (y) ctx_.form.set_text(QStringLiteral("var_main_yr"), centre);
+        } else if (target == QLatin1String("bottom")) {
+            if (x) ctx_.form.set_text(QStringLiteral("var_bottom_xr"), centre);
+            if (y) ctx_.form.set_text(QStringLiteral("var_bottom_yr"), centre);
+        }
+        ctx_.refresh_preview();
+        save_defaults(true);
+    } catch (...) {
+    }
+}
+
+void FormActions::_on_canvas_preset_selected() {
+    // An unusable label ends the action quietly.
+    try {
+        // The size is the first word; any white space ends it, not only a blank.
+        QString first;
+        for (char32_t c : trim_ws(ctx_.form.text(QStringLiteral("var_canvas_preset"))).toUcs4()) {
+            if (is_ws(c)) break;
+            first += QString::fromUcs4(&c, 1);
+        }
+        if (first.isEmpty()) return;
+        const QStringList parts = first.split(QChar(u'x'));
+        if (parts.size() != 2) return;
+        const auto w = parse_whole(parts[0]);
+        const auto h = parse_whole(parts[1]);
+        if (!w || !h) return;
+        ctx_.form.set_text(QStringLiteral("var_w"), QString::number(*w));
+        ctx_.form.set_text(QStringLiteral("var_h"), QString::number(*h));
+        apply_canvas_size();
+    } catch (...) {
+    }
+}
+
+void FormActions::apply_canvas_size() {
+    const std::int64_t w = clamp(safe_int(ctx_.form.text(QStringLiteral("var_w")), 1080), std::int64_t{200}, std::int64_t{4000});
+    const std::int64_t h = clamp(safe_int(ctx_.form.text(QStringLiteral("var_h")), 1920), std::int64_t{200}, std::int64_t{8000});
+    // The fields show the size in force.
+    ctx_.form.set_text(QStringLiteral("var_w"), QString::number(w));
+    ctx_.form.set_text(QStringLiteral("var_h"), QString::number(h));
+    ctx_.cfg.canvas_w = w;
+    ctx_.cfg.canvas_h = h;
+    // The label is stored as shown even when the typed size differs from it.
+    const QString preset = trim_ws(ctx_.form.text(QStringLiteral("var_canvas_preset")));
+    if (!preset.isEmpty()) ctx_.cfg.canvas_preset = preset;
+    // Only the canvas fields reach the file here; the rest of the form waits for a synchronisation.
+    save_cfg(ctx_);
+    ctx_.refresh_preview();
+}
+
+void FormActions::_on_toggle_generate_parts() {
+    if (!ctx_.form.flag(QStringLiteral("var_draw_main")) && !ctx_.form.flag(QStringLiteral("var_draw_bottom"))) {
+        if (ctx_.ui)
+            ctx_.ui->message(MessageKind::Warning, QStringLiteral("提示"), QStringLiteral("至少勾选一个生成内容（主标题或底部条）。"));
+        // The main title comes back whichever button was unticked last.
+        ctx_.form.set_flag(QStringLiteral("var_draw_main"), true);
+    }
+    ctx_.clear_drag_target();
+    ctx_.refresh_preview();
+}
+
+}  // namespace lt
