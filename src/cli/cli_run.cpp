@@ -1,0 +1,80 @@
+#include "cli/cli_run.h"
+
+#include "cli/cli_help.h"
+#include "cli/cli_options.h"
+#include "cli/cli_title_paths.h"
+#include "cli/console_ui.h"
+#include "common/app_context.h"
+#include "settings/cfg_file.h"
+#include "settings/form_actions.h"
+#include "settings/form_init.h"
+#include "titles/batch_run.h"
+#include "titles/txt_list.h"
+
+#include <QFileInfo>
+
+namespace lt::cli {
+
+namespace {
+
+void print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
+    CliOptions options;
+    TitleSelection titles;
+    try {
+        options = parse_cli_args(args);
+        if (options.help) {
+            print(out, cli_help_text());
+            return kExitComplete;
+        }
+        if (options.version) {
+            print(out, cli_version_text());
+            return kExitComplete;
+        }
+        titles = select_title_files(options.paths);
+    } catch (const UsageError& e) {
+        print(err, QStringLiteral("title-sticker-cli: %1\n用法见 / see: title-sticker-cli --help\n").arg(QString::fromUtf8(e.what())));
+        return kExitUsage;
+    }
+
+    // Loading runs the migrations, which write the file they read; nothing else is written:
+    // cfg_path stays empty, so the batch run's save stores nothing.
+    const CfgPaths paths = options.settings_file.isEmpty()
+                               ? cfg_paths_in(home_folder())
+                               : CfgPaths{QFileInfo(options.settings_file).absoluteFilePath(), {}};
+    AppContext ctx;
+    ctx.cfg = _load_cfg(paths);
+    form_from_cfg(ctx.cfg, ctx.form);
+    ConsoleUi ui(out, err, options.quiet);
+    ctx.ui = &ui;
+    TxtListActions txt_list(ctx);
+    FormActions form_actions(ctx);
+    BatchRun run(ctx, txt_list, form_actions);
+
+    // Paths on the command line stand for a folder load or an addition in the window: the
+    // title folder moves, and an automatic output folder follows it.
+    if (!titles.files.empty()) {
+        ctx._txt_items = titles.files;
+        ctx.form.set_text(QStringLiteral("var_txt_dir"), titles.title_folder);
+        ctx.cfg.txt_dir = titles.title_folder;
+        if (ctx.cfg.user_set_out == 0) txt_list._apply_auto_out_dir();
+    }
+    apply_to_form(options, ctx.form);
+
+    const BatchResult result = run.generate_pngs();
+    switch (result.outcome) {
+        case BatchOutcome::Completed: return kExitComplete;
+        case BatchOutcome::Refused: return kExitRefused;
+        case BatchOutcome::Failed: return kExitFailed;
+    }
+    return kExitFailed;
+}
+
+}  // namespace lt::cli

@@ -1,0 +1,49 @@
+#include "cli/console_ui.h"
+
+#include <QByteArray>
+
+#include <unistd.h>
+
+namespace lt::cli {
+
+ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err, bool quiet)
+    : out_(out), err_(err), quiet_(quiet), progress_on_terminal_(!quiet && isatty(fileno(err)) == 1) {}
+
+void ConsoleUi::write_line(std::FILE* stream, const QString& text) {
+    erase_progress();
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void ConsoleUi::message(MessageKind kind, const QString& title, const QString& text) {
+    // The completion box repeats the summary line; errors and warnings are what a script needs.
+    if (kind == MessageKind::Info) return;
+    write_line(err_, title + QStringLiteral("：") + text);
+}
+
+void ConsoleUi::log_line(const QString& text) {
+    if (quiet_ && !text.startsWith(QStringLiteral("[完成]"))) return;
+    write_line(out_, text);
+}
+
+void ConsoleUi::progress(int done, int total) {
+    if (!progress_on_terminal_) return;
+    if (total <= 0) {
+        erase_progress();
+        return;
+    }
+    const QByteArray line = QStringLiteral("\r生成 / writing %1/%2").arg(done).arg(total).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), err_);
+    std::fflush(err_);
+    progress_shown_ = true;
+}
+
+void ConsoleUi::erase_progress() {
+    if (!progress_shown_) return;
+    std::fputs("\r\033[K", err_);
+    std::fflush(err_);
+    progress_shown_ = false;
+}
+
+}  // namespace lt::cli

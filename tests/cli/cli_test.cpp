@@ -1,0 +1,312 @@
+// title-sticker-cli run as a process on temporary folders, with HOME pointed at a temporary
+// folder: what it prints, which files it writes, its exit codes, and that its PNGs are the
+// window's.
+
+#include "render/compose.h"
+#include "settings/cfg_file.h"
+#include "settings/form_actions.h"
+#include "settings/form_init.h"
+#include "support/recording_ui.h"
+#include "support/temp_home.h"
+#include "titles/batch_run.h"
+#include "titles/txt_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace lt {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+struct CliRun {
+    int exit_code = -1;
+    QStringList out;  // standard output, line by line
+    QString err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid());
+        ASSERT_TRUE(QDir().mkpath(home()));
+    }
+
+    QString home() const { return work.filePath("home"); }
+    QString path(const QString& rel) const { return work.filePath(rel); }
+    QStringList make_titles(const QString& folder, const QStringList& names) {
+        QStringList paths;
+        for (const QString& n : names) paths << write_file(path(folder + "/" + n), "标题\n副标题\n");
+        return paths;
+    }
+    QStringList entries(const QString& folder) const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    CliRun cli(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(work.path());
+        p.start(QStringLiteral(LT_BINARY_DIR "/title-sticker-cli"), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        CliRun r;
+        r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        r.out = out.split('\n', Qt::SkipEmptyParts);
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    QTemporaryDir work;
+};
+
+TEST_F(CliTest, FolderRunWritesIntoTheAutomaticOutputFolderAndLeavesTheSettingsAlone) {
+    make_titles("稿件", {"b.txt", "a.txt", "C.TXT", "notes.md"});
+
+    const CliRun r = cli({"稿件"});
+
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QString dir = path("稿件");
+    const QString out = dir + "/_贴片输出";
+    EXPECT_EQ(r.out, (QStringList{"[开始] TXT=" + dir + "  选中=3  输出=" + out + "  画布=1080x1920",
+                                  "[生成] a.png", "[生成] b.png", "[生成] C.png",
+                                  "[完成] 基础PNG=3  裂变PNG=0  合计=3"}));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(entries(out), (QStringList{"C.png", "a.png", "b.png"}));
+    EXPECT_EQ(entries(home()), QStringList{}) << "no settings file written";
+}
+
+TEST_F(CliTest, FileListRunsTheGivenFilesInTheGivenOrder) {
+    const QStringList a = make_titles("甲", {"第2集.txt"});
+    const QStringList b = make_titles("乙", {"第1集.txt", "第3集.txt"});
+
+    const CliRun r = cli({"--out", "成品", a[0], b[1], a[0]});
+
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, (QStringList{"[开始] TXT=" + path("甲") + "  选中=2  输出=" + path("成品") + "  画布=1080x1920",
+                                  "[生成] 第2集.png", "[生成] 第3集.png", "[完成] 基础PNG=2  裂变PNG=0  合计=2"}));
+    EXPECT_EQ(entries(path("成品")), (QStringList{"第2集.png", "第3集.png"}));
+    EXPECT_FALSE(QFileInfo::exists(path("甲/_贴片输出/第2集.png")));
+}
+
+TEST_F(CliTest, CopiesWithAndWithoutTheBaseFile) {
+    struct Case {
+        QStringList options;
+        QStringList files;
+        QString summary;
+    };
+    const std::vector<Case> cases{
+        {{"--copies", "3"}, {"x_01.png", "x_02.png", "x_03.png"}, "[完成] 基础PNG=0  裂变PNG=3  合计=3"},
+        {{"--copies=3", "--keep-base"}, {"x.png", "x_01.png", "x_02.png", "x_03.png"}, "[完成] 基础PNG=1  裂变PNG=3  合计=4"},
+    };
+    make_titles("t", {"x.txt"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        QDir(path("out")).removeRecursively();
+        write_file(path("out/x.png"), "left by an earlier run");
+
+        const CliRun r = cli(c.options + QStringList{"--out", path("out"), path("t")});
+
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(entries(path("out")), c.files);
+        EXPECT_TRUE(r.out.contains("        -> 裂变 _01.._03"));
+        EXPECT_EQ(r.out.last(), c.summary);
+    }
+}
+
+TEST_F(CliTest, QuietPrintsOnlyTheSummary) {
+    make_titles("t", {"a.txt", "b.txt"});
+    const CliRun r = cli({"-q", "t"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, QStringList{"[完成] 基础PNG=2  裂变PNG=0  合计=2"});
+}
+
+TEST_F(CliTest, RefusalsGoToStandardErrorWithExitCodeThree) {
+    make_titles("t", {"a.txt"});
+    // A settings file whose output folder was chosen by the user and then cleared.
+    StickerConfig chosen_then_cleared;
+    chosen_then_cleared.user_set_out = 1;
+    const QString cleared_cfg = write_file(path("cleared.json"), serialize_cfg(chosen_then_cleared));
+    struct Case {
+        QStringList args;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {{"--no-main", "--no-bottom", "t"}, "至少勾选一个生成内容（主标题或底部条）。"},
+        {{"--out", "out"}, "没有选择任何 TXT 文件。"},
+        {{"--settings", cleared_cfg, "t"}, "输出目录为空。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QByteArray cfg_before = read_file(cleared_cfg);
+
+        const CliRun r = cli(c.args);
+
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_TRUE(r.err.contains(c.text)) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringList{});
+        EXPECT_FALSE(QFileInfo::exists(path("out")));
+        EXPECT_EQ(entries(path("t/_贴片输出")), QStringList{}) << "no PNG written";
+        EXPECT_EQ(read_file(cleared_cfg), cfg_before);
+        EXPECT_EQ(entries(home()), QStringList{});
+    }
+}
+
+TEST_F(CliTest, ValuesThatCannotBeReadAreUsageErrors) {
+    make_titles("t", {"a.txt"});
+    write_file(path("readme.md"), "not a title file");
+    struct Case {
+        QStringList args;
+        QString mentioned;
+    };
+    const std::vector<Case> cases{
+        {{"--copies", "abc", "t"}, "--copies"},
+        {{"--copies", "2.5", "t"}, "--copies"},
+        {{"--size", "720", "t"}, "--size"},
+        {{"--size", "720X1280", "t"}, "--size"},
+        {{"--layout", "斜排", "t"}, "--layout"},
+        {{"--main-font", "missing.ttf", "t"}, "missing.ttf"},
+        {{"--settings", "missing.json", "t"}, "missing.json"},
+        {{"--bogus", "t"}, "--bogus"},
+        {{"--out"}, "--out"},
+        {{"--keep-base=1", "t"}, "--keep-base"},
+        {{"nowhere"}, "nowhere"},
+        {{"readme.md"}, "readme.md"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(r.err.contains(c.mentioned)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("--help"));
+        EXPECT_EQ(r.out, QStringList{});
+        EXPECT_FALSE(QFileInfo::exists(path("t/_贴片输出")));
+    }
+}
+
+TEST_F(CliTest, OutOfRangeValuesAreClampedAsTheFormClampsThem) {
+    make_titles("t", {"a.txt"});
+    const CliRun r = cli({"--size", "100x9000", "--copies", "-3", "--out", "out", "t"});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.first().endsWith("画布=200x8000"));
+    EXPECT_EQ(entries(path("out")), QStringList{"a.png"});
+}
+
+TEST_F(CliTest, FailureStopsTheRunWithExitCodeOneKeepingEarlierFiles) {
+    const QStringList titles = make_titles("t", {"a.txt", "b.txt", "c.txt"});
+    QDir().mkpath(path("out/b.png"));
+
+    const CliRun r = cli({"--out", "out", "t"});
+
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(entries(path("out")), (QStringList{"a.png", "b.png"}));
+    EXPECT_EQ(r.out.mid(1, 1), QStringList{"[生成] a.png"});
+    EXPECT_TRUE(r.out.last().startsWith("[失败] " + titles[1]));
+    EXPECT_TRUE(r.err.contains("错误：" + titles[1])) << r.err.toStdString();
+}
+
+TEST_F(CliTest, WithoutPathsTheStoredTitleFolderIsUsed) {
+    make_titles("stored", {"z.txt", "y.txt"});
+    StickerConfig cfg;
+    cfg.txt_dir = path("stored");
+    cfg.out_dir = path("stored_out");
+    cfg.user_set_out = 1;
+    const QString home_cfg = cfg_paths_in(home()).current;
+    write_file(home_cfg, serialize_cfg(cfg));
+    const QByteArray before = read_file(home_cfg);
+
+    const CliRun r = cli({});
+
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(entries(path("stored_out")), (QStringList{"y.png", "z.png"}));
+    EXPECT_EQ(read_file(home_cfg), before);
+}
+
+TEST_F(CliTest, LegacySettingsFileGivenWithSettingsIsMigratedAndUsed) {
+    make_titles("t", {"a.txt"});
+    const QString legacy = write_file(path("legacy.json"),
+                                      R"({"cfg_version": 150, "main_color": "black", "bottom_stroke": 0,
+                                          "canvas_w": 720, "canvas_h": 1280, "make_variant_copies": 2})");
+
+    const CliRun r = cli({"--settings", "legacy.json", "--out", "out", "t"});
+
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.first().endsWith("画布=720x1280"));
+    EXPECT_EQ(entries(path("out")), (QStringList{"a_01.png", "a_02.png"}));
+    const StickerConfig migrated = _load_cfg({legacy, {}});
+    EXPECT_EQ(migrated.cfg_version, 157);
+    EXPECT_EQ(migrated.main_color, "#FFFFFF");
+    EXPECT_EQ(migrated.bottom_stroke, 2);
+    EXPECT_EQ(migrated.out_dir, "") << "the run's own values are not written back";
+    EXPECT_EQ(entries(home()), QStringList{});
+}
+
+TEST_F(CliTest, PngsAreByteIdenticalToTheWindowsBatchRun) {
+    const QStringList titles = make_titles("t", {"第1集.txt", "第2集.txt"});
+    StickerConfig cfg;
+    cfg.canvas_w = 720;
+    cfg.canvas_h = 1280;
+    cfg.left_tag = "左边";
+    cfg.main_layout = "横排";
+    cfg.main_y_ratio = 0.3;
+    cfg.make_variant_copies = 2;
+    cfg.keep_base_png = 1;
+    const QString settings = write_file(path("settings.json"), serialize_cfg(cfg));
+
+    const CliRun r = cli({"--settings", settings, "--out", path("cli"), path("t")});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+
+    // The window: the same settings loaded at start-up, the folder loaded, 生成PNG pressed.
+    test::TempHome window_home;
+    test::RecordingUi ui;
+    AppContext ctx;
+    ctx.ui = &ui;
+    ctx.cfg_path = cfg_paths_in(window_home.path()).current;
+    ctx.cfg = _load_cfg({settings, {}});
+    form_from_cfg(ctx.cfg, ctx.form);
+    TxtListActions txt_list(ctx);
+    FormActions form_actions(ctx);
+    txt_list._set_txt_dir(path("t"));
+    ctx.form.set_text("var_out_dir", path("window"));
+    const BatchResult w = BatchRun(ctx, txt_list, form_actions).generate_pngs();
+    ASSERT_EQ(w.outcome, BatchOutcome::Completed) << w.message.toStdString();
+
+    const QStringList written = entries(path("window"));
+    EXPECT_EQ(written.size(), 6);
+    EXPECT_EQ(entries(path("cli")), written);
+    for (const QString& name : written)
+        EXPECT_EQ(read_file(path("cli/" + name)), read_file(path("window/" + name))) << name.toStdString();
+}
+
+TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitCodes) {
+    const CliRun r = cli({"--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    const QString help = r.out.join('\n');
+    for (const char* option : {"--settings", "--out", "--copies", "--keep-base", "--size", "--layout", "--main-font",
+                               "--small-font", "--no-main", "--no-bottom", "--quiet", "--help", "--version"})
+        EXPECT_TRUE(help.contains(option)) << option;
+    EXPECT_TRUE(help.contains("用法")) << "Chinese";
+    EXPECT_TRUE(help.contains("Usage")) << "English";
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  "}) EXPECT_TRUE(help.contains(code)) << code;
+}
+
+TEST_F(CliTest, VersionPrintsTheProgramVersion) {
+    const CliRun r = cli({"--version"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, QStringList{QStringLiteral("title-sticker-cli " LT_VERSION " (澜亭字幕坊)")});
+}
+
+}  // namespace
+}  // namespace lt
