@@ -1,0 +1,112 @@
+// The "生成PNG" run at scale: titles per second at the default settings, and what numbered
+// copies add. The copies are written from one encoded image, so their cost should be close to
+// BM_WriteOnePngBytes times the number of copies.
+
+#include "common/app_context.h"
+#include "render/compose.h"
+#include "render/png_writer.h"
+#include "settings/form_actions.h"
+#include "settings/form_init.h"
+#include "titles/batch_file_writer.h"
+#include "titles/batch_run.h"
+#include "titles/txt_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+namespace {
+
+class SilentUi : public lt::UiPort {
+public:
+    void message(lt::MessageKind kind, const QString&, const QString& text) override {
+        if (kind == lt::MessageKind::Error) throw std::runtime_error(text.toStdString());
+    }
+    void log_line(const QString&) override {}
+    void clear_log() override {}
+    QStringList ask_open_files(const QString&, const QString&, const QList<lt::FileFilter>&) override { return {}; }
+    QString ask_open_file(const QString&, const QString&, const QList<lt::FileFilter>&) override { return {}; }
+    QString ask_folder(const QString&, const QString&) override { return {}; }
+    QString ask_color(const QString&) override { return {}; }
+    void single_shot(int, std::function<void()>) override {}
+    bool open_folder(const QString&) override { return false; }
+    void show_txt_rows(const QStringList&, const QString&, std::optional<int>) override {}
+    std::optional<int> selected_txt_row() const override { return std::nullopt; }
+};
+
+QStringList make_titles(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 1; i <= count; ++i) {
+        const QString path = QStringLiteral("%1/第%2集.txt").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a title file");
+        f.write(QStringLiteral("山河故人第%1回\n旧梦重温\n").arg(i).toUtf8());
+        paths << path;
+    }
+    return paths;
+}
+
+// args: number of titles, copies per title.
+void BM_GeneratePngs(benchmark::State& state) {
+    const int titles = static_cast<int>(state.range(0));
+    const int copies = static_cast<int>(state.range(1));
+    QTemporaryDir work;
+    const QStringList paths = make_titles(work.filePath("titles"), titles);
+
+    SilentUi ui;
+    lt::AppContext ctx;  // empty cfg_path: the run saves no settings
+    ctx.ui = &ui;
+    lt::form_from_cfg(ctx.cfg, ctx.form);
+    ctx._txt_items.assign(paths.begin(), paths.end());
+    ctx.form.set_text(QStringLiteral("var_txt_dir"), work.filePath("titles"));
+    ctx.form.set_text(QStringLiteral("var_out_dir"), work.filePath("out"));
+    ctx.form.set_text(QStringLiteral("var_variant"), QString::number(copies));
+    lt::TxtListActions txt_list(ctx);
+    lt::FormActions form_actions(ctx);
+    lt::BatchRun run(ctx, txt_list, form_actions);
+
+    for (auto _ : state) {
+        const lt::BatchResult r = run.generate_pngs();
+        if (r.outcome != lt::BatchOutcome::Completed) state.SkipWithError("the run did not complete");
+    }
+    state.counters["titles/s"] = benchmark::Counter(titles, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["files/s"] =
+        benchmark::Counter(titles * (copies == 0 ? 1 : copies), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_GeneratePngs)
+    ->Args({200, 0})
+    ->Args({50, 0})
+    ->Args({50, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// Writing one default overlay's PNG bytes under a final name: the cost of one copy.
+void BM_WriteOnePngBytes(benchmark::State& state) {
+    QTemporaryDir work;
+    const lt::Overlay overlay = lt::_compose_overlay(lt::default_form_values(), QStringLiteral("第001集"), QStringLiteral("旧梦重温"));
+    const QByteArray png = lt::encode_png(overlay.image);
+    int i = 0;
+    for (auto _ : state) lt::write_file_replacing(work.filePath(QStringLiteral("copy_%1.png").arg(i++ % 100)), png);
+    state.counters["bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(BM_WriteOnePngBytes)->Unit(benchmark::kMicrosecond);
+
+// One title's share of the work on one thread: compose and encode.
+void BM_ComposeAndEncodeOneTitle(benchmark::State& state) {
+    const lt::ComposeParams params = lt::compose_params_from_form(lt::default_form_values());
+    for (auto _ : state) {
+        const lt::Overlay overlay = lt::_compose_overlay(params, QStringLiteral("第001集"), QStringLiteral("旧梦重温"));
+        benchmark::DoNotOptimize(lt::encode_png(overlay.image));
+    }
+}
+BENCHMARK(BM_ComposeAndEncodeOneTitle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
