@@ -159,7 +159,9 @@ TEST_P(Migration, GivesTheRecordAndWritesOncePerStep) {
     std::vector<std::int64_t> versions;
     for (const auto& w : writes) versions.push_back(w.cfg_version);
     EXPECT_EQ(versions, mc.written);
-    if (!writes.empty()) EXPECT_EQ(writes.back(), loaded);
+    if (!writes.empty()) {
+        EXPECT_EQ(writes.back(), loaded);
+    }
 
     // The same load writing for real: the current file ends as the last step's whole record,
     // and is left exactly as it was when no step ran.
@@ -171,7 +173,9 @@ TEST_P(Migration, GivesTheRecordAndWritesOncePerStep) {
     } else {
         EXPECT_FALSE(QFileInfo::exists(paths.current));
     }
-    if (mc.legacy) EXPECT_EQ(read_file(paths.legacy[0]), *mc.legacy);
+    if (mc.legacy) {
+        EXPECT_EQ(read_file(paths.legacy[0]), *mc.legacy);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Migration, ::testing::ValuesIn(CASES), [](const auto& info) {
