@@ -4,14 +4,28 @@
 // the bottom bar.
 
 #include "common/app_context.h"
+#include "common/types.h"
+#include "preview/drag_positioning.h"
+#include "preview/preview_renderer.h"
+#include "preview/preview_transform.h"
 #include "settings/form_actions.h"
 #include "titles/txt_list.h"
 
 #include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QTimer>
 
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
 class QWidget;
 
 namespace lt {
+
+class PreviewCanvas;
+class PreviewWindow;
 
 class PreviewController : public QObject {
     Q_OBJECT
@@ -30,12 +44,47 @@ public:
 
     // The preview window while it is open (tests drive it), else nullptr.
     QWidget* preview_window() const;
+    // Its parts while it is open, else nullptr.
+    PreviewCanvas* canvas() const;
+    QComboBox* size_combo() const;
+    QCheckBox* original_check() const;
+
+    // What the last composition and render left behind; dragging works from these.
+    const std::optional<OverlayMeta>& overlay_meta() const { return _overlay_meta; }
+    const std::optional<PreviewTransform>& preview_transform() const { return _preview_transform; }
+    const DragState& drag_state() const { return drag_; }
+    // Pending while the window's geometry waits to be stored.
+    QTimer& geometry_timer() { return geometry_timer_; }
+
+    // Handlers of the window's controls and of the canvas's left mouse button.
+    void _on_preview_size_change();
+    void _on_preview_original_toggle();
+    void _on_preview_configure();
+    void _save_preview_geometry();
+    void _on_preview_mouse_down(QPointF canvas_pos);
+    void _on_preview_mouse_drag(QPointF canvas_pos);
+    void _on_preview_mouse_up();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build_window();
+    void _apply_preview_box();
+    void _render_to_win_canvas(const Image& overlay, const QString& bg_path);
+    void log(const QString& line);
+
     AppContext& ctx_;
     TxtListActions& list_;
     FormActions& form_actions_;
     QWidget* owner_;
+
+    QPointer<PreviewWindow> window_;
+    PreviewRenderer renderer_;
+    std::optional<OverlayMeta> _overlay_meta;
+    std::optional<PreviewTransform> _preview_transform;
+    DragState drag_;
+    QTimer geometry_timer_;
 };
 
 }  // namespace lt

@@ -1,0 +1,53 @@
+#pragma once
+// The picture behind the preview: the chosen background file decoded and stretched to the
+// canvas size, or a dark fill. The stretched picture is kept while the file's path, size and
+// modification time and the canvas size stay the same, so a drag does not decode it again on
+// every motion, while a changed file is picked up at once.
+
+#include "common/types.h"
+#include "render/image.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+namespace lt {
+
+// A refresh of the preview that failed; the message is shown in the log.
+struct PreviewError : std::runtime_error {
+    explicit PreviewError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Shown where no background picture is chosen or the chosen path names no file.
+inline constexpr Rgba PREVIEW_FILL{16, 16, 16, 255};
+
+// Decodes a PNG, JPEG, WebP or BMP file (any format Qt reads) into straight RGBA.
+// Throws PreviewError when the file cannot be read or decoded.
+Image decode_picture(const QString& path);
+
+class BackgroundCache {
+public:
+    // The background for a canvas of w x h. path is the background text with surrounding white
+    // space already removed: empty, or naming no regular file, gives the fill. Throws
+    // PreviewError when the file cannot be decoded; what was kept before stays kept.
+    std::shared_ptr<const Image> background(const QString& path, int w, int h);
+
+    // How many pictures were decoded so far.
+    int decode_count() const { return decodes_; }
+
+private:
+    struct Key {
+        QString path;  // empty for the fill
+        qint64 size = -1;
+        QDateTime mtime;
+        int w = 0, h = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_;
+    std::shared_ptr<const Image> image_;
+    int decodes_ = 0;
+};
+
+}  // namespace lt

@@ -1,0 +1,58 @@
+#include "preview/drag_positioning.h"
+
+#include "common/parse.h"
+
+namespace lt {
+
+Point _preview_canvas_to_overlay_xy(const std::optional<PreviewTransform>& transform, double cx, double cy) {
+    double scale = 1.0;
+    if (transform && transform->scale_total != 0.0) scale = transform->scale_total;
+    return {trunc_int(cx / scale), trunc_int(cy / scale)};
+}
+
+DragTarget _hit_test(const std::optional<OverlayMeta>& meta, int ox, int oy) {
+    if (!meta) return DragTarget::None;
+    if (meta->main_box && meta->main_box->contains(ox, oy)) return DragTarget::Main;
+    if (meta->bottom_box && meta->bottom_box->contains(ox, oy)) return DragTarget::Bottom;
+    return DragTarget::None;
+}
+
+DragRatios read_drag_start_ratios(const FormValues& form) {
+    const auto mx = parse_real(form.text(QStringLiteral("var_main_xr")));
+    const auto my = parse_real(form.text(QStringLiteral("var_main_yr")));
+    const auto bx = parse_real(form.text(QStringLiteral("var_bottom_xr")));
+    const auto by = parse_real(form.text(QStringLiteral("var_bottom_yr")));
+    if (!mx || !my || !bx || !by) return {};
+    return {*mx, *my, *bx, *by};
+}
+
+bool drag_press(DragState& state, const std::optional<OverlayMeta>& meta,
+                const std::optional<PreviewTransform>& transform, const FormValues& form, double cx, double cy) {
+    if (!meta || !transform) return false;
+    const Point o = _preview_canvas_to_overlay_xy(transform, cx, cy);
+    const DragTarget hit = _hit_test(meta, o.x, o.y);
+    state.target = hit;
+    if (hit == DragTarget::None) return true;
+    state.start_overlay_xy = o;
+    state.start_ratios = read_drag_start_ratios(form);
+    return true;
+}
+
+std::optional<DragFieldTexts> drag_motion(const DragState& state, const std::optional<OverlayMeta>& meta,
+                                          const std::optional<PreviewTransform>& transform, double cx, double cy) {
+    if (state.target == DragTarget::None || !meta || !transform) return std::nullopt;
+    const int w = meta->canvas_w;
+    const int h = meta->canvas_h;
+    const Point o = _preview_canvas_to_overlay_xy(transform, cx, cy);
+    const double dx = o.x - state.start_overlay_xy.x;
+    const double dy = o.y - state.start_overlay_xy.y;
+    const DragRatios& r = state.start_ratios;
+    if (state.target == DragTarget::Main) {
+        return DragFieldTexts{QStringLiteral("var_main_xr"), QStringLiteral("var_main_yr"),
+                              fixed4(clamp(r.main_x + dx / w, 0.0, 1.0)), fixed4(clamp(r.main_y + dy / h, 0.0, 1.0))};
+    }
+    return DragFieldTexts{QStringLiteral("var_bottom_xr"), QStringLiteral("var_bottom_yr"),
+                          fixed4(clamp(r.bottom_x + dx / w, 0.0, 1.0)), fixed4(clamp(r.bottom_y + dy / h, 0.0, 1.0))};
+}
+
+}  // namespace lt

@@ -1,0 +1,105 @@
+#include "preview/preview_canvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lt {
+
+namespace {
+const QColor kCanvasBackground(0x1f, 0x1f, 0x1f);
+}
+
+PreviewCanvas::PreviewCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette pal = viewport()->palette();
+    pal.setColor(viewport()->backgroundRole(), kCanvasBackground);
+    viewport()->setPalette(pal);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PreviewCanvas::set_requested_size(int w, int h) {
+    requested_ = QSize(std::clamp(w, 0, QWIDGETSIZE_MAX), std::clamp(h, 0, QWIDGETSIZE_MAX));
+    setFixedSize(sizeHint());
+    updateGeometry();
+}
+
+QSize PreviewCanvas::sizeHint() const {
+    const int fw = 2 * frameWidth();
+    return QSize(requested_.width() + verticalScrollBar()->sizeHint().width() + fw,
+                 requested_.height() + horizontalScrollBar()->sizeHint().height() + fw);
+}
+
+void PreviewCanvas::show_picture(const QImage& picture) {
+    picture_ = picture;
+    viewport()->update();
+}
+
+void PreviewCanvas::delete_items() {
+    picture_ = QImage();
+    viewport()->update();
+}
+
+void PreviewCanvas::set_scroll_region(int w, int h) {
+    region_ = QSize(std::max(0, w), std::max(0, h));
+    update_scroll_bars();
+}
+
+void PreviewCanvas::update_scroll_bars() {
+    const QSize vp = viewport()->size();
+    horizontalScrollBar()->setPageStep(vp.width());
+    verticalScrollBar()->setPageStep(vp.height());
+    horizontalScrollBar()->setSingleStep(10);
+    verticalScrollBar()->setSingleStep(10);
+    horizontalScrollBar()->setRange(0, std::max(0, region_.width() - vp.width()));
+    verticalScrollBar()->setRange(0, std::max(0, region_.height() - vp.height()));
+}
+
+QPointF PreviewCanvas::scroll_fractions() const {
+    const double fx = region_.width() > 0 ? double(horizontalScrollBar()->value()) / region_.width() : 0.0;
+    const double fy = region_.height() > 0 ? double(verticalScrollBar()->value()) / region_.height() : 0.0;
+    return {fx, fy};
+}
+
+void PreviewCanvas::move_to_fractions(QPointF f) {
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(f.x() * region_.width())));
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(f.y() * region_.height())));
+}
+
+QPointF PreviewCanvas::to_canvas(QPointF p) const {
+    return p + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void PreviewCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), kCanvasBackground);
+    if (!picture_.isNull())
+        p.drawImage(QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value()), picture_);
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    update_scroll_bars();
+}
+
+void PreviewCanvas::scrollContentsBy(int, int) { viewport()->update(); }
+
+void PreviewCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit left_pressed(to_canvas(event->position()));
+}
+
+void PreviewCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) emit left_dragged(to_canvas(event->position()));
+}
+
+void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit left_released(to_canvas(event->position()));
+}
+
+}  // namespace lt

@@ -1,0 +1,228 @@
+#include "preview/preview_controller.h"
+
+#include "common/parse.h"
+#include "preview/preview_canvas.h"
+#include "preview/preview_window.h"
+#include "preview/combo_text.h"
+#include "preview/window_geometry_text.h"
+#include "render/compose.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLayout>
+#include <QPushButton>
+
+#include <algorithm>
+#include <limits>
+
+namespace lt {
+
+namespace {
+
+constexpr int kGeometrySaveDelayMs = 400;
+
+int to_int(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+QString failure_text(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+}  // namespace
+
+PreviewController::PreviewController(AppContext& ctx, TxtListActions& list, FormActions& form_actions, QWidget* owner)
+    : ctx_(ctx), list_(list), form_actions_(form_actions), owner_(owner) {
+    geometry_timer_.setSingleShot(true);
+    geometry_timer_.setInterval(kGeometrySaveDelayMs);
+    connect(&geometry_timer_, &QTimer::timeout, this, &PreviewController::_save_preview_geometry);
+}
+
+PreviewController::~PreviewController() {
+    geometry_timer_.stop();
+    delete window_.data();
+}
+
+QWidget* PreviewController::preview_window() const { return window_.data(); }
+PreviewCanvas* PreviewController::canvas() const { return window_ ? window_->canvas() : nullptr; }
+QComboBox* PreviewController::size_combo() const { return window_ ? window_->size_combo() : nullptr; }
+QCheckBox* PreviewController::original_check() const { return window_ ? window_->original_check() : nullptr; }
+
+void PreviewController::log(const QString& line) {
+    if (ctx_.ui) ctx_.ui->log_line(line);
+}
+
+void PreviewController::open_preview_window() {
+    if (window_) {
+        window_->raise();
+        window_->activateWindow();
+        _refresh_preview();
+        return;
+    }
+    try {
+        build_window();
+        if (const auto g = parse_geometry_text(ctx_.cfg.preview_geometry)) window_->move(g->x, g->y);
+        _apply_preview_box();
+        window_->show();
+        _refresh_preview();
+    } catch (const std::exception& e) {
+        if (ctx_.ui)
+            ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"),
+                             QStringLiteral("预览窗口打开失败：%1").arg(failure_text(e)));
+    }
+}
+
+void PreviewController::build_window() {
+    window_ = new PreviewWindow(owner_);
+    PreviewWindow* w = window_;
+    set_combo_text(w->size_combo(), QStringLiteral("%1x%2").arg(ctx_.cfg.preview_box_w).arg(ctx_.cfg.preview_box_h));
+    w->original_check()->setChecked(ctx_.cfg.preview_original != 0);
+
+    connect(w->size_combo(), &QComboBox::activated, this, &PreviewController::_on_preview_size_change);
+    connect(w->original_check(), &QCheckBox::clicked, this, &PreviewController::_on_preview_original_toggle);
+    connect(w->close_button(), &QPushButton::clicked, this, &PreviewController::_close_preview_window);
+    connect(w, &PreviewWindow::close_requested, this, &PreviewController::_close_preview_window);
+    connect(w->canvas(), &PreviewCanvas::left_pressed, this, &PreviewController::_on_preview_mouse_down);
+    connect(w->canvas(), &PreviewCanvas::left_dragged, this, &PreviewController::_on_preview_mouse_drag);
+    connect(w->canvas(), &PreviewCanvas::left_released, this, &PreviewController::_on_preview_mouse_up);
+
+    // Moving the window or laying out anything inside it postpones storing the geometry.
+    w->installEventFilter(this);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool PreviewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) _on_preview_configure();
+    return QObject::eventFilter(watched, event);
+}
+
+void PreviewController::_apply_preview_box() {
+    const int w = to_int(ctx_.cfg.preview_box_w);
+    const int h = to_int(ctx_.cfg.preview_box_h);
+    if (PreviewCanvas* c = canvas()) c->set_requested_size(w, h);
+    if (window_) {
+        // The user cannot resize the window: its size always follows the box.
+        if (window_->layout()) window_->layout()->activate();
+        window_->setFixedSize(window_->sizeHint().expandedTo(window_->minimumSize()));
+    }
+}
+
+void PreviewController::_on_preview_size_change() {
+    if (!window_) return;
+    const auto box = parse_box_size(window_->size_combo()->currentText());
+    if (!box) return;
+    ctx_.cfg.preview_box_w = box->width();
+    ctx_.cfg.preview_box_h = box->height();
+    _apply_preview_box();
+    _refresh_preview();
+    save_cfg(ctx_);
+}
+
+void PreviewController::_on_preview_original_toggle() {
+    if (!window_) return;
+    ctx_.cfg.preview_original = window_->original_check()->isChecked() ? 1 : 0;
+    save_cfg(ctx_);
+    _refresh_preview();
+}
+
+void PreviewController::_on_preview_configure() {
+    if (!window_) return;
+    geometry_timer_.start();  // restarting replaces a pending save
+}
+
+void PreviewController::_save_preview_geometry() {
+    if (!window_) return;
+    const QRect frame = window_->frameGeometry();
+    ctx_.cfg.preview_geometry = geometry_text({window_->width(), window_->height(), frame.x(), frame.y()});
+    save_cfg(ctx_);
+}
+
+void PreviewController::_close_preview_window() {
+    if (window_) {
+        _save_preview_geometry();
+        PreviewWindow* w = window_;
+        window_ = nullptr;
+        w->removeEventFilter(this);
+        for (QWidget* child : w->findChildren<QWidget*>()) child->removeEventFilter(this);
+        w->hide();
+        // The close may come from one of the window's own buttons, still inside its handler.
+        w->deleteLater();
+    }
+    _preview_transform.reset();
+    drag_.target = DragTarget::None;
+}
+
+void PreviewController::_maybe_open_preview_and_refresh() {
+    if (!list_._selected_txt_path()) return;
+    if (!window_) open_preview_window();
+    else _refresh_preview();
+}
+
+void PreviewController::_refresh_preview() {
+    if (!window_) return;
+    const std::optional<QString> path = list_._selected_txt_path();
+    if (!path) {
+        if (PreviewCanvas* c = canvas()) c->delete_items();
+        return;
+    }
+    try {
+        const TitlePair titles = list_._get_titles_for_path(*path);
+        Overlay overlay = _compose_overlay(ctx_.form, titles.main_title, titles.sub_title);
+        _overlay_meta = overlay.meta;
+        _render_to_win_canvas(overlay.image, trim_ws(ctx_.form.text(QStringLiteral("var_bg"))));
+    } catch (const std::exception& e) {
+        log(QStringLiteral("[预览失败] %1").arg(failure_text(e)));
+    }
+}
+
+void PreviewController::_render_to_win_canvas(const Image& overlay, const QString& bg_path) {
+    PreviewCanvas* c = canvas();
+    if (!window_ || !c) return;
+    const QPointF fractions = c->scroll_fractions();
+    const PreviewTransform t =
+        preview_transform_for(overlay.width(), overlay.height(), to_int(ctx_.cfg.preview_box_w),
+                              to_int(ctx_.cfg.preview_box_h), window_->original_check()->isChecked());
+    const QImage shown = renderer_.render(overlay, bg_path, t.disp_w, t.disp_h);
+    c->show_picture(shown);
+    c->set_scroll_region(t.disp_w, t.disp_h);
+    _preview_transform = t;
+    c->move_to_fractions(fractions);
+}
+
+void PreviewController::pick_bg() {
+    if (!ctx_.ui) return;
+    const QString path = ctx_.ui->ask_open_file(
+        QStringLiteral("选择预览背景图片"), QString(),
+        {{QStringLiteral("图片"), QStringLiteral("*.png;*.jpg;*.jpeg;*.webp;*.bmp")},
+         {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
+    if (path.isEmpty()) return;
+    ctx_.form.set_text(QStringLiteral("var_bg"), path);
+    _refresh_preview();
+}
+
+void PreviewController::clear_bg() {
+    ctx_.form.set_text(QStringLiteral("var_bg"), QString());
+    _refresh_preview();
+}
+
+void PreviewController::clear_drag_target() { drag_.target = DragTarget::None; }
+
+void PreviewController::_on_preview_mouse_down(QPointF p) {
+    if (!canvas()) return;
+    drag_press(drag_, _overlay_meta, _preview_transform, ctx_.form, p.x(), p.y());
+}
+
+void PreviewController::_on_preview_mouse_drag(QPointF p) {
+    if (!canvas()) return;
+    const auto fields = drag_motion(drag_, _overlay_meta, _preview_transform, p.x(), p.y());
+    if (!fields) return;
+    ctx_.form.set_text(fields->x_name, fields->x_text);
+    ctx_.form.set_text(fields->y_name, fields->y_text);
+    _refresh_preview();
+}
+
+void PreviewController::_on_preview_mouse_up() {
+    drag_.target = DragTarget::None;
+    form_actions_.save_defaults(true);
+}
+
+}  // namespace lt

@@ -1,0 +1,67 @@
+#include "preview/preview_window.h"
+
+#include "app/combo_click.h"
+#include "preview/combo_text.h"
+#include "preview/preview_canvas.h"
+#include "settings/form_init.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lt {
+
+PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setWindowTitle(QStringLiteral("预览窗口"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMinimumSize(560, 400);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(0);
+    row->addWidget(new QLabel(QStringLiteral("预览窗口大小:"), this));
+    size_combo_ = new QComboBox(this);
+    size_combo_->addItems(PREVIEW_SIZES());
+    size_combo_->setMinimumContentsLength(10);
+    size_combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    _bind_combo_click_to_post(size_combo_);
+    row->addSpacing(6);
+    row->addWidget(size_combo_);
+    row->addSpacing(6);
+    original_check_ = new QCheckBox(QStringLiteral("原始尺寸(1:1)"), this);
+    row->addSpacing(12);
+    row->addWidget(original_check_);
+    row->addStretch(1);
+    close_button_ = new QPushButton(QStringLiteral("关闭"), this);
+    row->addSpacing(8);
+    row->addWidget(close_button_);
+    row->addSpacing(8);
+    root->addLayout(row);
+
+    auto* frame = new QWidget(this);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 8, 10, 8);
+    grid->setSpacing(0);
+    // The canvas carries its two scroll bars at its right and bottom edges.
+    canvas_ = new PreviewCanvas(frame);
+    grid->addWidget(canvas_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    root->addWidget(frame, 1);
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit close_requested();
+}
+
+}  // namespace lt

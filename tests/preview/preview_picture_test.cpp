@@ -1,0 +1,188 @@
+// The picture behind and under the preview: compositing, the background file, and the
+// renderer that keeps work between drag motions.
+#include "preview/alpha_composite.h"
+#include "preview/background_cache.h"
+#include "preview/lanczos_resample.h"
+#include "preview/preview_renderer.h"
+
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace lt {
+namespace {
+
+using test::TempHome;
+using test::write_file;
+
+Image one_pixel(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    Image img(1, 1);
+    const std::uint8_t px[4] = {r, g, b, a};
+    std::memcpy(img.data(), px, 4);
+    return img;
+}
+
+std::vector<int> px(const Image& img, int x, int y) {
+    const std::uint8_t* p = img.row(y) + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(AlphaComposite, StraightAlphaOverRoundsToNearest) {
+    struct Case {
+        Image dst, over;
+        std::vector<int> expected;
+    } cases[] = {
+        {one_pixel(0, 0, 0, 255), one_pixel(255, 255, 255, 128), {128, 128, 128, 255}},
+        {one_pixel(16, 16, 16, 255), one_pixel(255, 0, 0, 200), {203, 3, 3, 255}},
+        {one_pixel(10, 20, 30, 255), one_pixel(200, 100, 0, 0), {10, 20, 30, 255}},
+        {one_pixel(10, 20, 30, 255), one_pixel(200, 100, 0, 255), {200, 100, 0, 255}},
+        {one_pixel(0, 0, 0, 0), one_pixel(255, 0, 0, 128), {255, 0, 0, 128}},
+        {one_pixel(0, 0, 255, 128), one_pixel(255, 0, 0, 128), {170, 0, 85, 192}},
+    };
+    for (Case& c : cases) {
+        alpha_composite(c.dst, c.over);
+        EXPECT_EQ(px(c.dst, 0, 0), c.expected);
+    }
+}
+
+TEST(AlphaComposite, BoundsOfTheInk) {
+    Image img(50, 40);
+    EXPECT_TRUE(alpha_bounds(img).isEmpty());
+    img.row(7)[12 * 4 + 3] = 1;
+    img.row(30)[3 * 4 + 3] = 255;
+    img.row(9)[44 * 4 + 3] = 9;
+    img.row(20)[20 * 4 + 0] = 255;  // colour without alpha is no ink
+    EXPECT_EQ(alpha_bounds(img), QRect(3, 7, 42, 24));
+}
+
+class BackgroundFile : public testing::Test {
+protected:
+    // A 4 x 2 picture: left half red, right half blue.
+    QString save_halves(const QString& name, const char* format) {
+        QImage img(4, 2, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        for (int y = 0; y < 2; ++y) img.setPixel(0, y, qRgb(255, 0, 0)), img.setPixel(1, y, qRgb(255, 0, 0));
+        const QString path = home.file(name);
+        EXPECT_TRUE(img.save(path, format, 100));
+        return path;
+    }
+    TempHome home;
+    BackgroundCache cache;
+};
+
+TEST_F(BackgroundFile, EmptyMissingOrFolderGivesTheDarkFill) {
+    QDir(home.path()).mkpath("a_folder");
+    for (const QString& path : {QString(), home.file("missing.png"), home.file("a_folder")}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto bg = cache.background(path, 30, 20);
+        ASSERT_EQ(bg->width(), 30);
+        ASSERT_EQ(bg->height(), 20);
+        EXPECT_EQ(px(*bg, 0, 0), (std::vector<int>{16, 16, 16, 255}));
+        EXPECT_EQ(px(*bg, 29, 19), (std::vector<int>{16, 16, 16, 255}));
+    }
+    EXPECT_EQ(cache.decode_count(), 0);
+}
+
+TEST_F(BackgroundFile, EveryFormatIsStretchedToTheCanvas) {
+    for (const char* format : {"png", "jpg", "webp", "bmp"}) {
+        SCOPED_TRACE(format);
+        const QString path = save_halves(QStringLiteral("bg.%1").arg(format), format);
+        const auto bg = cache.background(path, 40, 90);  // another aspect ratio: stretched, not kept
+        ASSERT_EQ(bg->width(), 40);
+        ASSERT_EQ(bg->height(), 90);
+        for (int y : {0, 45, 89}) {
+            const auto left = px(*bg, 2, y), right = px(*bg, 37, y);
+            EXPECT_GT(left[0], 200);
+            EXPECT_LT(left[2], 60);
+            EXPECT_LT(right[0], 60);
+            EXPECT_GT(right[2], 200);
+            EXPECT_EQ(left[3], 255);
+        }
+    }
+}
+
+TEST_F(BackgroundFile, UndecodableFileThrowsWithItsPath) {
+    const QString path = write_file(home.file("broken.png"), "not a picture at all");
+    try {
+        cache.background(path, 10, 10);
+        FAIL() << "no error";
+    } catch (const PreviewError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path));
+    }
+}
+
+TEST_F(BackgroundFile, KeptUntilFileOrCanvasChanges) {
+    const QString path = save_halves("bg.png", "png");
+    const auto first = cache.background(path, 40, 90);
+    EXPECT_EQ(cache.background(path, 40, 90), first);
+    EXPECT_EQ(cache.decode_count(), 1);
+
+    cache.background(path, 41, 90);
+    EXPECT_EQ(cache.decode_count(), 2);
+
+    // Rewritten with other content and size: picked up on the next call.
+    QImage green(6, 6, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(path, "png"));
+    const auto changed = cache.background(path, 41, 90);
+    EXPECT_EQ(cache.decode_count(), 3);
+    EXPECT_EQ(px(*changed, 0, 0), (std::vector<int>{0, 255, 0, 255}));
+}
+
+// An overlay with a solid block and a soft shadow-like edge at (x, y).
+Image overlay_at(int w, int h, int x, int y) {
+    Image ov(w, h);
+    for (int yy = y; yy < y + 30 && yy < h; ++yy)
+        for (int xx = x; xx < x + 20 && xx < w; ++xx) {
+            std::uint8_t* p = ov.row(yy) + xx * 4;
+            p[0] = 250, p[1] = 240, p[2] = 10;
+            p[3] = static_cast<std::uint8_t>(xx == x ? 90 : 255);
+        }
+    return ov;
+}
+
+QImage expected_picture(const Image& overlay, const Image& bg, int dw, int dh) {
+    Image composite = bg;
+    alpha_composite(composite, overlay);
+    return to_display_rgb(lanczos_resize(composite, dw, dh));
+}
+
+TEST_F(BackgroundFile, RendererMatchesTheWholeComputationOnEveryMotion) {
+    QImage photo(160, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 160; ++x) photo.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 3) % 256, (x * y) % 256));
+    const QString path = home.file("photo.png");
+    ASSERT_TRUE(photo.save(path));
+    const auto bg = cache.background(path, 160, 240);
+
+    PreviewRenderer renderer;
+    for (QPoint at : {QPoint(40, 50), QPoint(47, 61), QPoint(120, 200), QPoint(0, 0)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        const Image ov = overlay_at(160, 240, at.x(), at.y());
+        EXPECT_EQ(renderer.render(ov, path, 43, 65), expected_picture(ov, *bg, 43, 65));
+        EXPECT_EQ(renderer.render(ov, path, 320, 480), expected_picture(ov, *bg, 320, 480));
+        EXPECT_EQ(renderer.render(ov, path, 160, 240), expected_picture(ov, *bg, 160, 240));
+    }
+    EXPECT_EQ(renderer.backgrounds().decode_count(), 1);
+
+    // Switching to the fill and back keeps the result right.
+    const Image ov = overlay_at(160, 240, 10, 10);
+    const QImage on_fill = renderer.render(ov, QString(), 43, 65);
+    EXPECT_EQ(on_fill.pixel(42, 64), qRgb(16, 16, 16));
+    EXPECT_EQ(renderer.render(ov, path, 43, 65), expected_picture(ov, *bg, 43, 65));
+}
+
+TEST(DisplayPicture, DropsAlpha) {
+    const QImage shown = to_display_rgb(one_pixel(10, 20, 30, 0));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(10, 20, 30));
+}
+
+}  // namespace
+}  // namespace lt

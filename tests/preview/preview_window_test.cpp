@@ -1,0 +1,384 @@
+// The preview window driven headless: opening, fitting, the background, dragging with the
+// mouse, the box size and 1:1 mode, and the stored geometry.
+#include "preview/preview_canvas.h"
+#include "preview/preview_controller.h"
+#include "settings/form_init.h"
+
+#include "support/recording_ui.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimerEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace lt {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+class PreviewWindowTest : public testing::Test {
+protected:
+    PreviewWindowTest() {
+        ctx.ui = &ui;
+        ctx.cfg_path = home.file(".title_sticker_cn_v1_5.json");
+        form_from_cfg(ctx.cfg, ctx.form);
+        title_path = write_file(home.file("titles/第01集.txt"), "山河故人\n一别经年 再回首\n");
+        ctx._txt_items = {title_path};
+        ui.selected_row = 0;
+    }
+    ~PreviewWindowTest() override {
+        preview.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    PreviewCanvas* canvas() { return preview->canvas(); }
+    QWidget* viewport() { return preview->canvas()->viewport(); }
+    QString field(const char* name) { return ctx.form.text(QString::fromLatin1(name)); }
+    bool settings_written() { return QFileInfo::exists(ctx.cfg_path); }
+    QJsonObject settings() { return QJsonDocument::fromJson(read_file(ctx.cfg_path)).object(); }
+
+    // The point of the visible canvas area that shows overlay pixel p.
+    QPoint viewport_point_of(Point p) {
+        const double s = preview->preview_transform()->scale_total;
+        return QPoint(static_cast<int>(std::ceil(p.x * s)), static_cast<int>(std::ceil(p.y * s))) -
+               QPoint(canvas()->horizontalScrollBar()->value(), canvas()->verticalScrollBar()->value());
+    }
+    static Point centre(const Box& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
+
+    void fire(QTimer& timer) {
+        ASSERT_TRUE(timer.isActive());
+        QTimerEvent ev(timer.timerId());
+        QCoreApplication::sendEvent(&timer, &ev);
+    }
+
+    test::TempHome home;
+    test::RecordingUi ui;
+    AppContext ctx;
+    TxtListActions list{ctx};
+    FormActions form_actions{ctx};
+    std::unique_ptr<PreviewController> preview = std::make_unique<PreviewController>(ctx, list, form_actions, nullptr);
+    QString title_path;
+};
+
+TEST_F(PreviewWindowTest, FitsTheCanvasAtTheTopLeftOverTheDarkFill) {
+    preview->open_preview_window();
+    ASSERT_NE(preview->preview_window(), nullptr);
+    EXPECT_EQ(preview->preview_window()->windowTitle(), "预览窗口");
+    EXPECT_EQ(preview->size_combo()->currentText(), "720x520");
+    EXPECT_FALSE(preview->original_check()->isChecked());
+
+    ASSERT_TRUE(preview->preview_transform());
+    EXPECT_EQ(*preview->preview_transform(), (PreviewTransform{1080, 1920, 520.0 / 1920.0, 292, 520, 0, 0}));
+    EXPECT_EQ(canvas()->requested_size(), QSize(720, 520));
+    EXPECT_EQ(viewport()->size(), QSize(720, 520));
+    EXPECT_EQ(canvas()->scroll_region(), QSize(292, 520));
+    EXPECT_EQ(canvas()->picture().size(), QSize(292, 520));
+    ASSERT_TRUE(preview->overlay_meta());
+    EXPECT_TRUE(preview->overlay_meta()->main_box.has_value());
+
+    const QImage screen = viewport()->grab().toImage();
+    EXPECT_EQ(screen.pixel(3, 3), qRgb(16, 16, 16));      // the empty fill, no background chosen
+    EXPECT_EQ(screen.pixel(291, 519), qRgb(16, 16, 16));  // the picture's last pixel
+    EXPECT_EQ(screen.pixel(292, 10), qRgb(0x1f, 0x1f, 0x1f));
+    EXPECT_EQ(screen.pixel(719, 519), qRgb(0x1f, 0x1f, 0x1f));
+}
+
+TEST_F(PreviewWindowTest, SmallCanvasIsEnlargedToFillTheBox) {
+    ctx.cfg.preview_box_w = 560;
+    ctx.cfg.preview_box_h = 400;
+    ctx.form.set_text("var_w", "200");
+    ctx.form.set_text("var_h", "200");
+    preview->open_preview_window();
+    ASSERT_TRUE(preview->preview_transform());
+    EXPECT_EQ(*preview->preview_transform(), (PreviewTransform{200, 200, 2.0, 400, 400, 0, 0}));
+    EXPECT_EQ(canvas()->picture().size(), QSize(400, 400));
+    EXPECT_EQ(preview->size_combo()->currentText(), "560x400");
+}
+
+TEST_F(PreviewWindowTest, OneToOneKeepsTheScrollPositionAcrossRefreshes) {
+    ctx.cfg.preview_original = 1;
+    preview->open_preview_window();
+    EXPECT_TRUE(preview->original_check()->isChecked());
+    ASSERT_TRUE(preview->preview_transform());
+    EXPECT_EQ(*preview->preview_transform(), (PreviewTransform{1080, 1920, 1.0, 1080, 1920, 0, 0}));
+    EXPECT_EQ(canvas()->scroll_region(), QSize(1080, 1920));
+
+    canvas()->horizontalScrollBar()->setValue(200);
+    canvas()->verticalScrollBar()->setValue(700);
+    ctx.form.set_text("var_main_yr", "0.5");
+    preview->_refresh_preview();
+    EXPECT_EQ(canvas()->horizontalScrollBar()->value(), 200);
+    EXPECT_EQ(canvas()->verticalScrollBar()->value(), 700);
+}
+
+struct GroupCase {
+    const char* name;
+    bool main;
+    const char* x_field;
+    const char* y_field;
+    double start_x, start_y;
+    friend void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PreviewDrag : public PreviewWindowTest, public testing::WithParamInterface<GroupCase> {};
+
+TEST_P(PreviewDrag, RewritesOnlyThatGroupsFieldsAndSavesOnRelease) {
+    const GroupCase& g = GetParam();
+    preview->open_preview_window();
+    ASSERT_TRUE(preview->overlay_meta());
+    const auto box = g.main ? preview->overlay_meta()->main_box : preview->overlay_meta()->bottom_box;
+    ASSERT_TRUE(box);
+    const QPoint press = viewport_point_of(centre(*box));
+    const QPoint motion = press + QPoint(27, 54);
+    const double scale = preview->preview_transform()->scale_total;
+    const int dx = std::trunc(motion.x() / scale) - std::trunc(press.x() / scale);
+    const int dy = std::trunc(motion.y() / scale) - std::trunc(press.y() / scale);
+    const QString want_x = QString::asprintf("%.4f", g.start_x + dx / 1080.0);
+    const QString want_y = QString::asprintf("%.4f", g.start_y + dy / 1920.0);
+    const std::map<QString, QString> before = ctx.form.all();
+
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, press);
+    EXPECT_EQ(ctx.form.all(), before);  // a press writes nothing
+    QTest::mouseMove(viewport(), motion);
+    EXPECT_FALSE(settings_written());
+    EXPECT_EQ(field(g.x_field), want_x);
+    EXPECT_EQ(field(g.y_field), want_y);
+    for (const auto& [name, text] : before)
+        if (name != g.x_field && name != g.y_field) EXPECT_EQ(ctx.form.text(name), text) << name.toStdString();
+
+    // The preview follows: the group's box moved by the displacement.
+    const auto moved = g.main ? preview->overlay_meta()->main_box : preview->overlay_meta()->bottom_box;
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(moved->x0 - box->x0, dx, 1);
+    EXPECT_NEAR(moved->y0 - box->y0, dy, 1);
+
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, motion);
+    EXPECT_EQ(preview->drag_state().target, DragTarget::None);
+    ASSERT_TRUE(settings_written());
+    const char* key_x = g.main ? "main_x_ratio" : "bottom_center_x_ratio";
+    const char* key_y = g.main ? "main_y_ratio" : "bottom_y_ratio";
+    EXPECT_DOUBLE_EQ(settings().value(key_x).toDouble(), want_x.toDouble());
+    EXPECT_DOUBLE_EQ(settings().value(key_y).toDouble(), want_y.toDouble());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, PreviewDrag,
+                         testing::Values(GroupCase{"main_title", true, "var_main_xr", "var_main_yr", 0.5, 0.35},
+                                         GroupCase{"bottom_bar", false, "var_bottom_xr", "var_bottom_yr", 0.5, 0.6}),
+                         [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewWindowTest, PressOnNothingMovesNothingAndStillSaves) {
+    preview->open_preview_window();
+    const std::map<QString, QString> before = ctx.form.all();
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(viewport(), QPoint(120, 300));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, QPoint(120, 300));
+    EXPECT_EQ(ctx.form.all(), before);
+    EXPECT_TRUE(settings_written());
+}
+
+TEST_F(PreviewWindowTest, DragAtOneToOneCountsTheScrollOffset) {
+    ctx.cfg.preview_original = 1;
+    preview->open_preview_window();
+    canvas()->verticalScrollBar()->setValue(300);
+    canvas()->horizontalScrollBar()->setValue(150);
+    const QPoint press = viewport_point_of(centre(*preview->overlay_meta()->main_box));
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, press);
+    ASSERT_EQ(preview->drag_state().target, DragTarget::Main);
+    QTest::mouseMove(viewport(), press + QPoint(108, -192));
+    EXPECT_EQ(field("var_main_xr"), "0.6000");
+    EXPECT_EQ(field("var_main_yr"), "0.2500");
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, press + QPoint(108, -192));
+}
+
+TEST_F(PreviewWindowTest, PhotoBackgroundIsShownAndMissingOrFolderGivesTheFill) {
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(qRgb(30, 140, 220));
+    const QString photo_path = home.file("photo.jpg");
+    ASSERT_TRUE(photo.save(photo_path, "JPEG", 95));
+    ctx.form.set_text("var_bg", "  " + photo_path + "  ");
+    preview->open_preview_window();
+    const QRgb corner = canvas()->picture().pixel(0, 0);
+    EXPECT_NEAR(qRed(corner), 30, 4);
+    EXPECT_NEAR(qGreen(corner), 140, 4);
+    EXPECT_NEAR(qBlue(corner), 220, 4);
+
+    QDir(home.path()).mkpath("folder");
+    for (const QString& bg : {home.file("missing.png"), home.file("folder"), QString()}) {
+        SCOPED_TRACE(bg.toStdString());
+        ctx.form.set_text("var_bg", bg);
+        preview->_refresh_preview();
+        EXPECT_EQ(canvas()->picture().pixel(0, 0), qRgb(16, 16, 16));
+    }
+    EXPECT_TRUE(ui.log.isEmpty());
+}
+
+TEST_F(PreviewWindowTest, UndecodableBackgroundLogsAndKeepsThePicture) {
+    preview->open_preview_window();
+    const QImage before = canvas()->picture();
+    ASSERT_FALSE(before.isNull());
+    const QString broken = write_file(home.file("broken.jpg"), "no picture in here");
+    ctx.form.set_text("var_bg", broken);
+    preview->_refresh_preview();
+    ASSERT_EQ(ui.log.size(), 1);
+    EXPECT_TRUE(ui.log[0].startsWith("[预览失败] ")) << ui.log[0].toStdString();
+    EXPECT_TRUE(ui.log[0].contains(broken));
+    EXPECT_EQ(canvas()->picture(), before);
+}
+
+TEST_F(PreviewWindowTest, BoxSizeAndOneToOneSurviveClosingAndReopening) {
+    preview->open_preview_window();
+    QComboBox* sizes = preview->size_combo();
+    EXPECT_EQ(sizes->count(), 4);
+    const int i = sizes->findText("820x620");
+    sizes->setCurrentIndex(i);
+    emit sizes->activated(i);
+    EXPECT_EQ(ctx.cfg.preview_box_w, 820);
+    EXPECT_EQ(ctx.cfg.preview_box_h, 620);
+    EXPECT_EQ(viewport()->size(), QSize(820, 620));
+    EXPECT_EQ(preview->preview_transform()->disp_h, 620);
+    EXPECT_TRUE(settings_written());
+
+    QTest::mouseClick(preview->original_check(), Qt::LeftButton);
+    EXPECT_EQ(ctx.cfg.preview_original, 1);
+    EXPECT_EQ(preview->preview_transform()->scale_total, 1.0);
+
+    auto* close = preview->preview_window()->findChild<QPushButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "关闭");
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(preview->preview_window(), nullptr);
+    EXPECT_FALSE(preview->preview_transform());
+    EXPECT_TRUE(preview->overlay_meta());
+    EXPECT_FALSE(ctx.cfg.preview_geometry.isEmpty());  // closing stores the geometry at once
+
+    preview->open_preview_window();
+    EXPECT_EQ(preview->size_combo()->currentText(), "820x620");
+    EXPECT_TRUE(preview->original_check()->isChecked());
+    EXPECT_EQ(viewport()->size(), QSize(820, 620));
+    EXPECT_EQ(preview->preview_transform()->scale_total, 1.0);
+}
+
+TEST_F(PreviewWindowTest, StoredBoxSizeNotOnTheListIsUsedAndShown) {
+    ctx.cfg.preview_box_w = 640;
+    ctx.cfg.preview_box_h = 480;
+    preview->open_preview_window();
+    EXPECT_EQ(preview->size_combo()->currentIndex(), -1);
+    EXPECT_EQ(preview->size_combo()->placeholderText(), "640x480");
+    EXPECT_EQ(viewport()->size(), QSize(640, 480));
+}
+
+TEST_F(PreviewWindowTest, GeometryIsStored400msAfterTheLastConfigureEvent) {
+    preview->open_preview_window();
+    QWidget* win = preview->preview_window();
+    QTimer& timer = preview->geometry_timer();
+    // Opening lays the window out, which starts the wait without any move by the user.
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_TRUE(timer.isSingleShot());
+    EXPECT_EQ(timer.interval(), 400);
+    EXPECT_TRUE(ctx.cfg.preview_geometry.isEmpty());
+    fire(timer);
+    const QString size = QStringLiteral("%1x%2").arg(win->width()).arg(win->height());
+    EXPECT_EQ(ctx.cfg.preview_geometry, QStringLiteral("%1+%2+%3").arg(size).arg(win->x()).arg(win->y()));
+    EXPECT_TRUE(settings_written());
+
+    win->move(123, 45);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_NE(ctx.cfg.preview_geometry, size + "+123+45");
+    win->move(140, 60);
+    QCoreApplication::processEvents();
+    fire(timer);
+    EXPECT_EQ(ctx.cfg.preview_geometry, size + "+140+60");
+    EXPECT_FALSE(timer.isActive());
+}
+
+TEST_F(PreviewWindowTest, StoredGeometryRestoresThePositionWhileTheSizeFollowsTheBox) {
+    ctx.cfg.preview_geometry = "300x200+77+66";
+    preview->open_preview_window();
+    QWidget* win = preview->preview_window();
+    EXPECT_EQ(win->pos(), QPoint(77, 66));
+    EXPECT_EQ(viewport()->size(), QSize(720, 520));
+    EXPECT_GT(win->width(), 720);
+    EXPECT_EQ(win->minimumSize(), win->maximumSize());  // not resizable
+}
+
+TEST_F(PreviewWindowTest, WithoutSelectionTheHookOpensNothingAndTheCanvasStaysEmpty) {
+    ui.selected_row.reset();
+    preview->_maybe_open_preview_and_refresh();
+    EXPECT_EQ(preview->preview_window(), nullptr);
+
+    preview->open_preview_window();
+    ASSERT_NE(preview->preview_window(), nullptr);
+    EXPECT_TRUE(canvas()->picture().isNull());
+
+    ui.selected_row = 0;
+    preview->_maybe_open_preview_and_refresh();
+    EXPECT_FALSE(canvas()->picture().isNull());
+    const auto meta = preview->overlay_meta();
+    const auto transform = preview->preview_transform();
+
+    // A selection whose file is gone counts as none: the canvas is cleared, nothing else.
+    QFile::remove(title_path);
+    preview->_refresh_preview();
+    EXPECT_TRUE(canvas()->picture().isNull());
+    EXPECT_EQ(preview->overlay_meta(), meta);
+    EXPECT_EQ(preview->preview_transform(), transform);
+}
+
+TEST_F(PreviewWindowTest, OpeningAgainRaisesAndRefreshesTheSameWindow) {
+    preview->open_preview_window();
+    QWidget* first = preview->preview_window();
+    ctx.form.set_text("var_w", "720");
+    ctx.form.set_text("var_h", "1280");
+    preview->open_preview_window();
+    EXPECT_EQ(preview->preview_window(), first);
+    EXPECT_EQ(preview->preview_transform()->canvas_w, 720);
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "预览窗口" && w->isVisible()) ++windows;
+    EXPECT_EQ(windows, 1);
+}
+
+TEST_F(PreviewWindowTest, PickingAndClearingTheBackground) {
+    preview->open_preview_window();
+    preview->pick_bg();  // cancelled
+    ASSERT_EQ(ui.dialog_titles, QStringList{"选择预览背景图片"});
+    ASSERT_EQ(ui.dialog_filters[0].size(), 2);
+    EXPECT_EQ(ui.dialog_filters[0][0].name, "图片");
+    EXPECT_EQ(ui.dialog_filters[0][0].patterns, "*.png;*.jpg;*.jpeg;*.webp;*.bmp");
+    EXPECT_EQ(ui.dialog_filters[0][1].name, "所有文件");
+    EXPECT_EQ(ui.dialog_filters[0][1].patterns, "*.*");
+    EXPECT_EQ(field("var_bg"), "");
+
+    QImage photo(90, 160, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 30, 40));
+    const QString path = home.file("red.bmp");
+    ASSERT_TRUE(photo.save(path, "BMP"));
+    ui.open_file_answers.push_back(path);
+    preview->pick_bg();
+    EXPECT_EQ(field("var_bg"), path);
+    EXPECT_EQ(canvas()->picture().pixel(0, 0), qRgb(200, 30, 40));
+
+    preview->clear_bg();
+    EXPECT_EQ(field("var_bg"), "");
+    EXPECT_EQ(canvas()->picture().pixel(0, 0), qRgb(16, 16, 16));
+    EXPECT_FALSE(settings_written());  // neither saves the settings
+}
+
+}  // namespace
+}  // namespace lt
