@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <exception>
 
@@ -95,10 +96,17 @@ App::~App() {
 void App::_build_ui() {
     form_from_cfg(ctx_.cfg, ctx_.form);
     binder_ = std::make_unique<FormBinder>(ctx_.form);
-    auto* page = new QWidget(this);
+    auto* page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     form_ = build_main_form(page, *binder_);
-    setCentralWidget(page);
+    // Below the size its rows need, the window scrolls instead of squeezing controls into
+    // each other; at the start size and above, no scroll bar shows.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("page_scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(page);
+    setCentralWidget(scroller);
     qt_ui_->attach(form_.lst, form_.lbl_txt_count, form_.log, form_.progress);
     wire_controls();
 }

@@ -1,0 +1,123 @@
+// The Qt side of the desktop: dialog filters, the log, progress, and the TXT list box, whose
+// rows the program sets without it counting as the user's selection.
+
+#include "app/qt_ui.h"
+#include "app_fixture.h"
+#include "titles/txt_list.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+namespace lt::test {
+namespace {
+
+TEST(QtFilterText, BuildsQtFiltersFromNamesAndPatterns) {
+    struct Case {
+        QList<FileFilter> filters;
+        QString text;
+    };
+    const Case cases[] = {
+        {{{QStringLiteral("TXT 文件"), QStringLiteral("*.txt")}, {QStringLiteral("所有文件"), QStringLiteral("*.*")}},
+         QStringLiteral("TXT 文件 (*.txt);;所有文件 (*)")},
+        {{{QStringLiteral("字体"), QStringLiteral("*.ttf;*.ttc;*.otf")}}, QStringLiteral("字体 (*.ttf *.ttc *.otf)")},
+        {{}, QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qt_filter_text(c.filters), c.text);
+}
+
+class QtUiTest : public ::testing::Test {
+protected:
+    QWidget window;
+    QListWidget* list = new QListWidget(&window);
+    QLabel* count = new QLabel(&window);
+    QPlainTextEdit* log = new QPlainTextEdit(&window);
+    QProgressBar* bar = new QProgressBar(&window);
+    QtUi ui{&window};
+
+    void SetUp() override {
+        ui.attach(list, count, log, bar);
+        window.resize(400, 300);
+        log->setGeometry(0, 0, 400, 100);
+        bar->hide();
+        window.show();
+    }
+};
+
+TEST_F(QtUiTest, LogLinesAppendWithALineBreakAndTheEndStaysInView) {
+    ui.log_line(QStringLiteral("[开始] 一"));
+    ui.log_line(QString());
+    ui.log_line(QStringLiteral("[完成] 二"));
+    EXPECT_EQ(log->toPlainText(), QStringLiteral("[开始] 一\n\n[完成] 二\n"));
+    for (int i = 0; i < 100; ++i) ui.log_line(QStringLiteral("[生成] %1.png").arg(i));
+    EXPECT_GT(log->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    ui.clear_log();
+    EXPECT_EQ(log->toPlainText(), QString());
+}
+
+TEST_F(QtUiTest, ProgressShowsDuringARunAndHidesAtTheEnd) {
+    ui.progress(3, 8);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(bar->maximum(), 8);
+    ui.progress(0, 0);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(QtUiTest, RowsAndSelectionSetByTheProgramAreNoUserSelection) {
+    QSignalSpy user(list, &QListWidget::itemSelectionChanged);
+    ui.show_txt_rows({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}, QStringLiteral("已选：3"), 1);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(count->text(), QStringLiteral("已选：3"));
+    EXPECT_EQ(ui.selected_txt_row(), 1);
+    ui.show_txt_rows({QStringLiteral("a.txt")}, QStringLiteral("已选：1"), std::nullopt);
+    EXPECT_EQ(ui.selected_txt_row(), std::nullopt);
+    ui.show_txt_rows({QStringLiteral("a.txt")}, QStringLiteral("已选：1"), 5);
+    EXPECT_EQ(ui.selected_txt_row(), std::nullopt) << "a row that does not exist selects nothing";
+    EXPECT_EQ(user.count(), 0);
+}
+
+// The window with its own Qt desktop: the list box shows the TXT list, and only a selection
+// by the user runs the selection handler.
+TEST(AppWithQtUi, OnlyTheUsersSelectionRunsTheSelectionHandler) {
+    TempHome home;
+    const QString folder = home.file(QStringLiteral("稿件"));
+    write_file(folder + QStringLiteral("/b.txt"), "b");
+    write_file(folder + QStringLiteral("/a.txt"), "a");
+    StickerConfig cfg;
+    cfg.txt_dir = folder;
+    cfg.auto_open_preview = 0;
+    ASSERT_TRUE(_save_cfg(cfg, cfg_paths_in(home.path()).current));
+
+    App app(App::Options{nullptr, [] { return true; }});
+    int refreshed = 0;
+    app.context().refresh_preview = [&] { ++refreshed; };
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+
+    auto* lst = app.findChild<QListWidget*>(QStringLiteral("lst"));
+    ASSERT_EQ(lst->count(), 2);
+    EXPECT_EQ(lst->item(0)->text(), QStringLiteral("a.txt"));
+    EXPECT_EQ(app.findChild<QLabel*>(QStringLiteral("lbl_txt_count"))->text(), QStringLiteral("已选：2"));
+    EXPECT_EQ(app.context().ui->selected_txt_row(), 0);
+    EXPECT_EQ(refreshed, 0);
+
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, lst->visualItemRect(lst->item(1)).center());
+    EXPECT_EQ(app.context().ui->selected_txt_row(), 1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(app.txt_list()._selected_txt_path(), folder + QStringLiteral("/b.txt"));
+
+    app.txt_list()._rebuild_txt_listbox(true);
+    EXPECT_EQ(app.context().ui->selected_txt_row(), 0);
+    EXPECT_EQ(refreshed, 1);
+
+    app.logln(QStringLiteral("[TXT] 一行"));
+    EXPECT_EQ(app.findChild<QPlainTextEdit*>(QStringLiteral("log"))->toPlainText(), QStringLiteral("[TXT] 一行\n"));
+}
+
+}  // namespace
+}  // namespace lt::test
