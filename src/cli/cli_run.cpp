@@ -59,12 +59,13 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     BatchRun run(ctx, txt_list, form_actions);
 
     // Paths on the command line stand for a folder load or an addition in the window: the
-    // title folder moves, and an automatic output folder follows it.
+    // title folder moves, and an automatic output folder follows it. With --out the automatic
+    // folder would only be created empty and then replaced, so it is left alone.
     if (!titles.files.empty()) {
         ctx._txt_items = titles.files;
         ctx.form.set_text(QStringLiteral("var_txt_dir"), titles.title_folder);
         ctx.cfg.txt_dir = titles.title_folder;
-        if (ctx.cfg.user_set_out == 0) txt_list._apply_auto_out_dir();
+        if (ctx.cfg.user_set_out == 0 && !options.out_dir) txt_list._apply_auto_out_dir();
     }
     apply_to_form(options, ctx.form);
 

@@ -98,7 +98,7 @@ TEST_F(CliTest, FileListRunsTheGivenFilesInTheGivenOrder) {
     EXPECT_EQ(r.out, (QStringList{"[开始] TXT=" + path("甲") + "  选中=2  输出=" + path("成品") + "  画布=1080x1920",
                                   "[生成] 第2集.png", "[生成] 第3集.png", "[完成] 基础PNG=2  裂变PNG=0  合计=2"}));
     EXPECT_EQ(entries(path("成品")), (QStringList{"第2集.png", "第3集.png"}));
-    EXPECT_FALSE(QFileInfo::exists(path("甲/_贴片输出/第2集.png")));
+    EXPECT_FALSE(QFileInfo::exists(path("甲/_贴片输出"))) << "no automatic folder created beside --out";
 }
 
 TEST_F(CliTest, CopiesWithAndWithoutTheBaseFile) {
