@@ -2,6 +2,7 @@
 
 #include "app/drop_router.h"
 #include "app/form_binder.h"
+#include "app/guarded.h"
 #include "app/imaging_check.h"
 #include "app/qt_ui.h"
 #include "preview/preview_controller.h"
@@ -14,32 +15,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 
-#include <exception>
 
 namespace lt {
 
 namespace {
-
-// A failure that escapes an operation is reported on the standard error stream, as an
-// unhandled failure in any event handler would be; the window stays usable.
-template <class F>
-auto guarded(F fn) {
-    return [fn]() {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            qCritical().noquote() << "Unhandled failure in an event handler:" << e.what();
-        } catch (...) {
-            qCritical().noquote() << "Unhandled failure in an event handler";
-        }
-    };
-}
 
 QList<FileFilter> font_filters() {
     return {{QStringLiteral("字体"), QStringLiteral("*.ttf;*.ttc;*.otf")}, {QStringLiteral("所有文件"), QStringLiteral("*.*")}};

@@ -1,5 +1,7 @@
 #include "app/qt_ui.h"
 
+#include "app/guarded.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -101,7 +103,7 @@ QString QtUi::ask_color(const QString& title) {
 
 void QtUi::single_shot(int ms, std::function<void()> fn) {
     // Bound to the window: a timer still pending when the window goes never runs.
-    if (window_) QTimer::singleShot(ms, window_, std::move(fn));
+    if (window_) QTimer::singleShot(ms, window_, guarded(std::move(fn)));
 }
 
 bool QtUi::open_folder(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
