@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-
 namespace lt {
 
 namespace {
