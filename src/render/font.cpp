@@ -111,46 +111,65 @@ FileStamp file_stamp(const QString& path) {
     return s;
 }
 
+// Faces by (file, face index, size), and the open files they share, reused while the file's
+// time and size stay the same. A file stays open while any size of it is cached or in use.
 class FaceCache {
 public:
     static constexpr std::size_t MAX_FACES = 12;
 
     Font get(const FontLocation& where, int size) {
         const FileStamp stamp = file_stamp(where.path);
-        const QString key = QStringLiteral("%1\n%2\n%3").arg(where.path).arg(where.index).arg(size);
+        const QString file_key = QStringLiteral("%1\n%2").arg(where.path).arg(where.index);
+        const QString face_key = QStringLiteral("%1\n%2").arg(file_key).arg(size);
         std::lock_guard lock(mutex_);
         ++tick_;
-        if (auto it = faces_.find(key); it != faces_.end()) {
+        if (auto it = faces_.find(face_key); it != faces_.end()) {
             if (stamp.ok && it->second.stamp == stamp) {
                 it->second.last_used = tick_;
                 return Font(it->second.face);
             }
             faces_.erase(it);
         }
-        auto face = std::make_shared<const FontFace>(where, size);  // throws for a file that is no font
+        std::shared_ptr<const FontFile> file;
+        if (auto it = files_.find(file_key); it != files_.end()) {
+            if (stamp.ok && it->second.stamp == stamp) file = it->second.file.lock();
+            if (!file) files_.erase(it);
+        }
+        if (!file) {
+            file = std::make_shared<const FontFile>(where);  // throws for a file that is no font
+            if (stamp.ok) files_.emplace(file_key, FileEntry{file, stamp});
+        }
+        auto face = std::make_shared<const FontFace>(file, size);
         if (faces_.size() >= MAX_FACES) {
             auto oldest = std::min_element(faces_.begin(), faces_.end(), [](const auto& a, const auto& b) {
                 return a.second.last_used < b.second.last_used;
             });
             faces_.erase(oldest);
         }
-        if (stamp.ok) faces_.emplace(key, Entry{face, stamp, tick_});
+        if (stamp.ok) faces_.emplace(face_key, FaceEntry{face, stamp, tick_});
+        std::erase_if(files_, [](const auto& f) { return f.second.file.expired(); });
         return Font(face);
     }
 
     void clear() {
         std::lock_guard lock(mutex_);
         faces_.clear();
+        files_.clear();
     }
 
 private:
-    struct Entry {
+    struct FaceEntry {
         std::shared_ptr<const FontFace> face;
         FileStamp stamp;
         std::uint64_t last_used = 0;
     };
+    struct FileEntry {
+        std::weak_ptr<const FontFile> file;
+        FileStamp stamp;
+    };
     std::mutex mutex_;
-    std::unordered_map<QString, Entry> faces_;
+    std::unordered_map<QString, FaceEntry> faces_;
+    std::unordered_map<QString, FileEntry> files_;
     std::uint64_t tick_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// One face of a font file opened at one pixel size: FreeType for outlines, stroking and coverage,
-// HarfBuzz for shaping, and a bounded cache of glyph coverage masks.
+// Loaded fonts: one face of a font file (FreeType outlines and stroker, HarfBuzz face), shared by
+// every pixel size loaded from it, and the face at one size with its bounded cache of glyph
+// coverage masks.
 
 #include "render/font.h"
 #include "render/pixel_ops.h"
@@ -12,36 +13,63 @@
 #include <unordered_map>
 
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 struct FT_StrokerRec_;
+struct hb_face_t;
 struct hb_font_t;
 
 namespace lt {
 
-class FontFace {
+// One face of a font file. FreeType faces are not thread-safe, so every use of the outlines goes
+// through lock(); the HarfBuzz face is immutable and needs no lock.
+class FontFile {
 public:
     // Throws RenderError when the file cannot be opened as a font.
-    FontFace(const FontLocation& where, int pixel_size);
+    explicit FontFile(const FontLocation& where);
+    ~FontFile();
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+
+    const FontLocation& location() const { return location_; }
+    hb_face_t* hb_face() const { return hb_face_; }
+    std::unique_lock<std::mutex> lock() const { return std::unique_lock(mutex_); }
+    FT_FaceRec_* ft_face() const { return ft_face_; }            // with the lock held
+    FT_StrokerRec_* stroker() const { return stroker_; }         // with the lock held
+
+private:
+    FontLocation location_;
+    FT_FaceRec_* ft_face_ = nullptr;
+    FT_StrokerRec_* stroker_ = nullptr;
+    hb_face_t* hb_face_ = nullptr;
+    mutable std::mutex mutex_;
+};
+
+// A face at one pixel size.
+class FontFace {
+public:
+    // Throws RenderError when the face cannot take that size.
+    FontFace(std::shared_ptr<const FontFile> file, int pixel_size);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    const FontLocation& location() const { return location_; }
+    const FontLocation& location() const { return file_->location(); }
     int pixel_size() const { return pixel_size_; }
     // Whole pixels from the top of a line to its baseline, and from one line's top to the next.
     int ascender() const { return ascender_; }
     int line_height() const { return line_height_; }
 
-    // Immutable after construction, so several threads may shape with it at once.
+    // Immutable, so several threads may shape with it at once.
     hb_font_t* hb_font() const { return hb_font_; }
     // The glyph the character map gives for c, 0 when the face has none.
     std::uint32_t nominal_glyph(char32_t c) const;
 
     // The glyph's coverage with its origin on the baseline at (0, 0), trimmed to its ink (an
     // empty mask for a blank glyph). A stroke width above 0 widens the shape by that many pixels
-    // all round with round joins and caps.
+    // all round, with round joins and caps.
     std::shared_ptr<const Mask> glyph_mask(std::uint32_t glyph, int stroke_width) const;
 
-    // Bytes of glyph masks one face keeps; the least recently used go first beyond it.
+    // Bytes of glyph masks one size keeps; the least recently used go first beyond it.
     static constexpr std::size_t GLYPH_CACHE_BYTES = 8u << 20;
 
 private:
@@ -51,19 +79,16 @@ private:
         std::list<Key>::iterator lru;
     };
 
-    std::shared_ptr<const Mask> glyph_mask_locked(std::uint32_t glyph, int stroke_width) const;
     Mask render_glyph(std::uint32_t glyph, int stroke_width) const;
 
-    FontLocation location_;
+    std::shared_ptr<const FontFile> file_;
     int pixel_size_ = 0;
     int ascender_ = 0;
     int line_height_ = 0;
-    FT_FaceRec_* ft_face_ = nullptr;
+    FT_SizeRec_* ft_size_ = nullptr;
     hb_font_t* hb_font_ = nullptr;
 
-    // FreeType faces are not thread-safe: rendering and the cache share this lock.
-    mutable std::mutex mutex_;
-    mutable FT_StrokerRec_* stroker_ = nullptr;
+    mutable std::mutex cache_mutex_;
     mutable std::unordered_map<Key, Entry> cache_;
     mutable std::list<Key> lru_;  // most recent first
     mutable std::size_t cache_bytes_ = 0;

@@ -76,20 +76,17 @@ inline void over_pixel(std::uint8_t* p, unsigned sr, unsigned sg, unsigned sb, u
     p[3] = static_cast<std::uint8_t>((den + 127) / 255);
 }
 
-// Kernel of the blur: exp(-k^2 / (2 sigma^2)) for sigma 2, in 4096ths that sum to exactly 4096.
-constexpr int KERNEL_SHIFT = 12;
-const std::array<std::uint32_t, 2 * BLUR_REACH + 1>& blur_kernel() {
+// Kernel of the blur: exp(-k^2 / (2 sigma^2)) for sigma 2 and |k| <= BLUR_REACH, summing to 1.
+const std::array<float, BLUR_REACH + 1>& blur_kernel() {
     static const auto kernel = [] {
-        std::array<double, 2 * BLUR_REACH + 1> real{};
+        std::array<double, BLUR_REACH + 1> real{};
         double sum = 0;
-        for (int k = -BLUR_REACH; k <= BLUR_REACH; ++k) sum += real[k + BLUR_REACH] = std::exp(-k * k / 8.0);
-        std::array<std::uint32_t, 2 * BLUR_REACH + 1> w{};
-        std::uint32_t total = 0;
-        for (int i = 0; i < 2 * BLUR_REACH + 1; ++i) {
-            w[i] = static_cast<std::uint32_t>(std::lround(real[i] / sum * (1 << KERNEL_SHIFT)));
-            total += w[i];
+        for (int k = 0; k <= BLUR_REACH; ++k) {
+            real[k] = std::exp(-k * k / 8.0);
+            sum += k == 0 ? real[k] : 2 * real[k];
         }
-        w[BLUR_REACH] += (1u << KERNEL_SHIFT) - total;
+        std::array<float, BLUR_REACH + 1> w{};
+        for (int k = 0; k <= BLUR_REACH; ++k) w[k] = static_cast<float>(real[k] / sum);
         return w;
     }();
     return kernel;
@@ -123,40 +120,50 @@ void gaussian_blur(Mask& mask) {
     const int w = mask.rect.width(), h = mask.rect.height();
     if (w == 0 || h == 0) return;
     const auto& kw = blur_kernel();
-    constexpr int N = 2 * BLUR_REACH + 1;
+    constexpr int R = BLUR_REACH;
 
-    // Horizontal pass into 16-bit values that keep 8 extra bits of precision.
-    std::vector<std::uint16_t> tmp(static_cast<std::size_t>(w) * h);
-    std::vector<std::uint8_t> padded(static_cast<std::size_t>(w) + 2 * BLUR_REACH, 0);
+    // Horizontal pass into floats; rows without ink are only marked. The loops run over whole
+    // rows, one kernel tap at a time, so they vectorise.
+    std::vector<float> tmp(static_cast<std::size_t>(w) * h, 0.0f);
+    std::vector<char> inked(static_cast<std::size_t>(h), 0);
+    std::vector<float> padded(static_cast<std::size_t>(w) + 2 * R, 0.0f);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* src = mask.px.data() + static_cast<std::size_t>(y) * w;
-        std::uint16_t* dst = tmp.data() + static_cast<std::size_t>(y) * w;
-        if (std::all_of(src, src + w, [](std::uint8_t v) { return v == 0; })) {
-            std::fill(dst, dst + w, 0);
-            continue;
-        }
-        std::copy(src, src + w, padded.begin() + BLUR_REACH);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t acc = 0;
-            for (int k = 0; k < N; ++k) acc += kw[k] * padded[x + k];
-            dst[x] = static_cast<std::uint16_t>((acc + 8) >> 4);
+        if (std::all_of(src, src + w, [](std::uint8_t v) { return v == 0; })) continue;
+        inked[y] = 1;
+        float* pad = padded.data() + R;
+        for (int x = 0; x < w; ++x) pad[x] = src[x];
+        float* dst = tmp.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) dst[x] = kw[0] * pad[x];
+        for (int k = 1; k <= R; ++k) {
+            const float wk = kw[k];
+            for (int x = 0; x < w; ++x) dst[x] += wk * (pad[x - k] + pad[x + k]);
         }
     }
 
-    // Vertical pass, a whole row at a time.
-    constexpr int OUT_SHIFT = KERNEL_SHIFT + (KERNEL_SHIFT - 4);
-    std::vector<std::uint32_t> acc(static_cast<std::size_t>(w));
+    // Vertical pass; a row whose neighbourhood holds no ink stays empty.
+    std::vector<float> acc(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
-        std::fill(acc.begin(), acc.end(), 1u << (OUT_SHIFT - 1));
-        for (int k = 0; k < N; ++k) {
-            const int sy = y + k - BLUR_REACH;
-            if (sy < 0 || sy >= h) continue;
-            const std::uint32_t wk = kw[k];
-            const std::uint16_t* src = tmp.data() + static_cast<std::size_t>(sy) * w;
-            for (int x = 0; x < w; ++x) acc[x] += wk * src[x];
+        std::uint8_t* out = mask.px.data() + static_cast<std::size_t>(y) * w;
+        const int lo = std::max(0, y - R), hi = std::min(h - 1, y + R);
+        if (std::none_of(inked.begin() + lo, inked.begin() + hi + 1, [](char c) { return c != 0; })) {
+            std::fill(out, out + w, 0);
+            continue;
         }
-        std::uint8_t* dst = mask.px.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) dst[x] = static_cast<std::uint8_t>(acc[x] >> OUT_SHIFT);
+        const float* centre = tmp.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) acc[x] = kw[0] * centre[x];
+        for (int k = 1; k <= R; ++k) {
+            const float wk = kw[k];
+            const float* up = y - k >= 0 && inked[y - k] ? tmp.data() + static_cast<std::size_t>(y - k) * w : nullptr;
+            const float* down = y + k < h && inked[y + k] ? tmp.data() + static_cast<std::size_t>(y + k) * w : nullptr;
+            if (up && down) {
+                for (int x = 0; x < w; ++x) acc[x] += wk * (up[x] + down[x]);
+            } else if (up || down) {
+                const float* one = up ? up : down;
+                for (int x = 0; x < w; ++x) acc[x] += wk * one[x];
+            }
+        }
+        for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(std::min(acc[x] + 0.5f, 255.0f));
     }
 }
 
