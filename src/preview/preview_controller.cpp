@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QPushButton>
@@ -21,6 +22,7 @@ namespace lt {
 namespace {
 
 constexpr int kGeometrySaveDelayMs = 400;
+constexpr QSize kMinimumWindowSize(560, 400);
 
 int to_int(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -100,9 +102,14 @@ void PreviewController::_apply_preview_box() {
     const int h = to_int(ctx_.cfg.preview_box_h);
     if (PreviewCanvas* c = canvas()) c->set_requested_size(w, h);
     if (window_) {
-        // The user cannot resize the window: its size always follows the box.
-        if (window_->layout()) window_->layout()->activate();
-        window_->setFixedSize(window_->sizeHint().expandedTo(window_->minimumSize()));
+        // Let the layouts take in the canvas's new size before asking the window for its own;
+        // the user cannot resize the window, so its size always follows the box.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout* layout = window_->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        window_->setFixedSize(window_->sizeHint().expandedTo(kMinimumWindowSize));
     }
 }
 

@@ -19,7 +19,6 @@ namespace lt {
 PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle(QStringLiteral("预览窗口"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setMinimumSize(560, 400);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

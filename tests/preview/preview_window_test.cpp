@@ -2,6 +2,7 @@
 // mouse, the box size and 1:1 mode, and the stored geometry.
 #include "preview/preview_canvas.h"
 #include "preview/preview_controller.h"
+#include "preview/window_geometry_text.h"
 #include "settings/form_init.h"
 
 #include "support/recording_ui.h"
@@ -271,6 +272,26 @@ TEST_F(PreviewWindowTest, BoxSizeAndOneToOneSurviveClosingAndReopening) {
     EXPECT_TRUE(preview->original_check()->isChecked());
     EXPECT_EQ(viewport()->size(), QSize(820, 620));
     EXPECT_EQ(preview->preview_transform()->scale_total, 1.0);
+}
+
+TEST_F(PreviewWindowTest, ChoosingABoxSizeResizesTheWindowAtOnceBothWays) {
+    preview->open_preview_window();
+    QComboBox* sizes = preview->size_combo();
+    QWidget* win = preview->preview_window();
+    std::map<QString, QSize> window_sizes;
+    for (const char* text : {"980x720", "560x400", "720x520"}) {
+        const int i = sizes->findText(text);
+        sizes->setCurrentIndex(i);
+        emit sizes->activated(i);
+        const QSize box = *parse_box_size(text);
+        EXPECT_EQ(viewport()->size(), box) << text;
+        EXPECT_EQ(preview->preview_transform()->disp_h, box.height()) << text;
+        window_sizes[text] = win->size();
+    }
+    EXPECT_GT(window_sizes["980x720"].width(), window_sizes["720x520"].width());
+    EXPECT_LT(window_sizes["560x400"].width(), window_sizes["720x520"].width());
+    EXPECT_LT(window_sizes["560x400"].height(), window_sizes["720x520"].height());
+    EXPECT_EQ(ctx.cfg.preview_box_w, 720);
 }
 
 TEST_F(PreviewWindowTest, StoredBoxSizeNotOnTheListIsUsedAndShown) {
