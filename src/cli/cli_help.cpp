@@ -35,7 +35,7 @@ QString cli_help_text() {
         "                      With copies, also write the un-numbered PNG.\n"
         "  --size WxH          画布尺寸，宽 200 到 4000，高 200 到 8000，例如 1080x1920。\n"
         "                      Canvas size, width 200 to 4000, height 200 to 8000 (1080x1920).\n"
-        "  --layout 竖排|横排   主标题方向：竖排（每行一字）或 横排。\n"
+        "  --layout 竖排|横排  主标题方向：竖排（每行一字）或 横排。\n"
         "                      Main title vertical (竖排, one character a line) or\n"
         "                      horizontal (横排).\n"
         "  --main-font FILE    主标题字体文件（.ttf .ttc .otf）；空值表示系统字体。\n"
