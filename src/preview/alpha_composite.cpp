@@ -31,6 +31,25 @@ void over_pixel(std::uint8_t* d, const std::uint8_t* s) {
     d[3] = static_cast<std::uint8_t>(div255(out_a255 + 0x80));
 }
 
+// Most rows of an overlay are empty, and this runs on every drag motion: two pixels at a time.
+bool row_has_ink(const std::uint8_t* row, int width) {
+    static const std::uint64_t alpha_mask = [] {
+        const std::uint8_t bytes[8] = {0, 0, 0, 0xff, 0, 0, 0, 0xff};
+        std::uint64_t m;
+        std::memcpy(&m, bytes, 8);
+        return m;
+    }();
+    std::uint64_t any = 0;
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        std::uint64_t two;
+        std::memcpy(&two, row + static_cast<std::size_t>(x) * 4, 8);
+        any |= two;
+    }
+    if (any & alpha_mask) return true;
+    return x < width && row[static_cast<std::size_t>(x) * 4 + 3] != 0;
+}
+
 }  // namespace
 
 void alpha_composite(Image& dst, const Image& over, const QRect& rect) {
@@ -53,10 +72,7 @@ QRect alpha_bounds(const Image& img) {
     int x0 = img.width(), x1 = -1, y0 = -1, y1 = -1;
     for (int y = 0; y < img.height(); ++y) {
         const std::uint8_t* row = img.row(y);
-        // Most rows of an overlay are empty: test the whole row before looking for its ends.
-        std::uint8_t any = 0;
-        for (int x = 0; x < img.width(); ++x) any |= row[x * 4 + 3];
-        if (!any) continue;
+        if (!row_has_ink(row, img.width())) continue;
         if (y0 < 0) y0 = y;
         y1 = y;
         int lo = 0;

@@ -53,13 +53,15 @@ TEST(AlphaComposite, StraightAlphaOverRoundsToNearest) {
 }
 
 TEST(AlphaComposite, BoundsOfTheInk) {
-    Image img(50, 40);
+    Image img(51, 40);
     EXPECT_TRUE(alpha_bounds(img).isEmpty());
     img.row(7)[12 * 4 + 3] = 1;
     img.row(30)[3 * 4 + 3] = 255;
     img.row(9)[44 * 4 + 3] = 9;
     img.row(20)[20 * 4 + 0] = 255;  // colour without alpha is no ink
     EXPECT_EQ(alpha_bounds(img), QRect(3, 7, 42, 24));
+    img.row(33)[50 * 4 + 3] = 2;  // the last pixel of an odd-width row
+    EXPECT_EQ(alpha_bounds(img), QRect(3, 7, 48, 27));
 }
 
 class BackgroundFile : public testing::Test {
