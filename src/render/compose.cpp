@@ -87,7 +87,7 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
         const int spacing = p.horizontal ? 6 : 8;
         const bool vertical = !p.horizontal;
         const TextBlock block = layout_text(main_font, text, spacing, Align::Center, vertical);
-        const Box mb = text.isEmpty() ? Box{} : measured_box(block);
+        const Box mb = measured_box(block);
         const int tw = mb.x1 - mb.x0, th = mb.y1 - mb.y0;
         const int x = trunc_int(p.main_center_x - tw / 2.0);
         const int y = trunc_int(p.main_center_y - th / 2.0);
