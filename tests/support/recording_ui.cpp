@@ -49,9 +49,8 @@ void RecordingUi::show_txt_rows(const QStringList& r, const QString& label, std:
     rows = r;
     count_label = label;
     ++rows_shown;
-    if (select_row) selected_row = select_row;
-    else if (rows.isEmpty()) selected_row.reset();
-    else if (selected_row && *selected_row >= rows.size()) selected_row.reset();
+    // Replacing the rows of a list box drops its selection; only a chosen row is selected again.
+    selected_row = select_row;
 }
 
 int RecordingUi::run_timers() {
