@@ -107,6 +107,20 @@ void BM_ComposeAndEncodeOneTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeAndEncodeOneTitle)->Unit(benchmark::kMillisecond);
 
+// The two halves of that share, to see where a title's time goes.
+void BM_ComposeOneTitle(benchmark::State& state) {
+    const lt::ComposeParams params = lt::compose_params_from_form(lt::default_form_values());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lt::_compose_overlay(params, QStringLiteral("第001集"), QStringLiteral("旧梦重温")));
+}
+BENCHMARK(BM_ComposeOneTitle)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeOneTitle(benchmark::State& state) {
+    const lt::Overlay overlay = lt::_compose_overlay(lt::default_form_values(), QStringLiteral("第001集"), QStringLiteral("旧梦重温"));
+    for (auto _ : state) benchmark::DoNotOptimize(lt::encode_png(overlay.image));
+}
+BENCHMARK(BM_EncodeOneTitle)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
