@@ -68,25 +68,36 @@ Mask trimmed(const Mask& m) {
 FontFile::FontFile(const FontLocation& where) : location_(where) {
     FreeTypeLibrary& ft = freetype();
     if (!ft.lib) throw RenderError("FreeType 无法初始化");
-    const QByteArray file = QFile::encodeName(where.path);
+    // HarfBuzz copies any table it has to mend instead of writing into the shared mapping.
+    mapped_ = std::make_unique<QFile>(where.path);
+    const uchar* data = nullptr;
+    if (mapped_->open(QIODevice::ReadOnly) && mapped_->size() > 0 && mapped_->size() < (qint64{1} << 31))
+        data = mapped_->map(0, mapped_->size());
+    if (!data) throw RenderError(load_failure(where));
+    const auto length = static_cast<unsigned>(mapped_->size());
+    bytes_ = hb_blob_create(reinterpret_cast<const char*>(data), length, HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     std::lock_guard lock(ft.open_close);
-    if (FT_New_Face(ft.lib, file.constData(), where.index, &ft_face_) != 0) throw RenderError(load_failure(where));
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.constData());
-    if (!blob || FT_Stroker_New(ft.lib, &stroker_) != 0) {
-        hb_blob_destroy(blob);
-        FT_Done_Face(ft_face_);
+    if (FT_New_Memory_Face(ft.lib, data, static_cast<FT_Long>(length), where.index, &ft_face_) != 0) {
+        hb_blob_destroy(bytes_);
         throw RenderError(load_failure(where));
     }
-    hb_face_ = hb_face_create(blob, static_cast<unsigned>(where.index));
-    hb_blob_destroy(blob);
+    if (FT_Stroker_New(ft.lib, &stroker_) != 0) {
+        FT_Done_Face(ft_face_);
+        hb_blob_destroy(bytes_);
+        throw RenderError(load_failure(where));
+    }
+    hb_face_ = hb_face_create(bytes_, static_cast<unsigned>(where.index));
     hb_face_make_immutable(hb_face_);
 }
 
 FontFile::~FontFile() {
     hb_face_destroy(hb_face_);
-    std::lock_guard lock(freetype().open_close);
-    FT_Stroker_Done(stroker_);
-    FT_Done_Face(ft_face_);
+    {
+        std::lock_guard lock(freetype().open_close);
+        FT_Stroker_Done(stroker_);
+        FT_Done_Face(ft_face_);
+    }
+    hb_blob_destroy(bytes_);
 }
 
 FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)

@@ -6,6 +6,8 @@
 #include "render/font.h"
 #include "render/pixel_ops.h"
 
+#include <QFile>
+
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -15,6 +17,7 @@
 struct FT_FaceRec_;
 struct FT_SizeRec_;
 struct FT_StrokerRec_;
+struct hb_blob_t;
 struct hb_face_t;
 struct hb_font_t;
 
@@ -38,6 +41,8 @@ public:
 
 private:
     FontLocation location_;
+    std::unique_ptr<QFile> mapped_;  // the file mapped once, read-only, by FreeType and HarfBuzz
+    hb_blob_t* bytes_ = nullptr;
     FT_FaceRec_* ft_face_ = nullptr;
     FT_StrokerRec_* stroker_ = nullptr;
     hb_face_t* hb_face_ = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace lt {
 
@@ -99,7 +101,20 @@ void paint_shape(Layer& layer, const Mask& coverage, Rgba colour) {
     for (int y = r.y0; y < r.y1; ++y) {
         const std::uint8_t* m = coverage.row(y) + (r.x0 - coverage.rect.x0);
         std::uint8_t* p = layer.pixels.row(y - layer.rect.y0) + 4 * (r.x0 - layer.rect.x0);
-        for (int x = r.x0; x < r.x1; ++x, ++m, p += 4) write_covered(p, colour, *m);
+        const int n = r.x1 - r.x0;
+        int i = 0;
+        // Shapes are mostly runs of no coverage and of full coverage; take those eight at a time.
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, m + i, 8);
+            if (word == 0) continue;
+            if (word == ~std::uint64_t{0}) {
+                for (int k = 0; k < 8; ++k) std::memcpy(p + 4 * (i + k), &colour, 4);
+                continue;
+            }
+            for (int k = 0; k < 8; ++k) write_covered(p + 4 * (i + k), colour, m[i + k]);
+        }
+        for (; i < n; ++i) write_covered(p + 4 * i, colour, m[i]);
     }
 }
 
@@ -124,7 +139,8 @@ void gaussian_blur(Mask& mask) {
 
     // Horizontal pass into floats; rows without ink are only marked. The loops run over whole
     // rows, one kernel tap at a time, so they vectorise.
-    std::vector<float> tmp(static_cast<std::size_t>(w) * h, 0.0f);
+    // Only rows marked inked are ever read, so the rest need no clearing.
+    std::unique_ptr<float[]> tmp(new float[static_cast<std::size_t>(w) * h]);
     std::vector<char> inked(static_cast<std::size_t>(h), 0);
     std::vector<float> padded(static_cast<std::size_t>(w) + 2 * R, 0.0f);
     for (int y = 0; y < h; ++y) {
@@ -133,7 +149,7 @@ void gaussian_blur(Mask& mask) {
         inked[y] = 1;
         float* pad = padded.data() + R;
         for (int x = 0; x < w; ++x) pad[x] = src[x];
-        float* dst = tmp.data() + static_cast<std::size_t>(y) * w;
+        float* dst = tmp.get() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) dst[x] = kw[0] * pad[x];
         for (int k = 1; k <= R; ++k) {
             const float wk = kw[k];
@@ -150,12 +166,16 @@ void gaussian_blur(Mask& mask) {
             std::fill(out, out + w, 0);
             continue;
         }
-        const float* centre = tmp.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) acc[x] = kw[0] * centre[x];
+        if (inked[y]) {
+            const float* centre = tmp.get() + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x) acc[x] = kw[0] * centre[x];
+        } else {
+            std::fill(acc.begin(), acc.end(), 0.0f);
+        }
         for (int k = 1; k <= R; ++k) {
             const float wk = kw[k];
-            const float* up = y - k >= 0 && inked[y - k] ? tmp.data() + static_cast<std::size_t>(y - k) * w : nullptr;
-            const float* down = y + k < h && inked[y + k] ? tmp.data() + static_cast<std::size_t>(y + k) * w : nullptr;
+            const float* up = y - k >= 0 && inked[y - k] ? tmp.get() + static_cast<std::size_t>(y - k) * w : nullptr;
+            const float* down = y + k < h && inked[y + k] ? tmp.get() + static_cast<std::size_t>(y + k) * w : nullptr;
             if (up && down) {
                 for (int x = 0; x < w; ++x) acc[x] += wk * (up[x] + down[x]);
             } else if (up || down) {
@@ -181,7 +201,25 @@ void composite_over(Image& dst, const Layer& src) {
     for (int y = r.y0; y < r.y1; ++y) {
         const std::uint8_t* s = src.pixels.row(y - src.rect.y0) + 4 * (r.x0 - src.rect.x0);
         std::uint8_t* p = dst.row(y) + 4 * r.x0;
-        for (int x = r.x0; x < r.x1; ++x, s += 4, p += 4) over_pixel(p, s[0], s[1], s[2], s[3]);
+        const int n = r.x1 - r.x0;
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, s + 4 * i, 8);
+            if ((two & 0xFF000000FF000000ull) == 0) continue;  // both source pixels transparent
+            over_pixel(p + 4 * i, s[4 * i], s[4 * i + 1], s[4 * i + 2], s[4 * i + 3]);
+            over_pixel(p + 4 * i + 4, s[4 * i + 4], s[4 * i + 5], s[4 * i + 6], s[4 * i + 7]);
+        }
+        for (; i < n; ++i) over_pixel(p + 4 * i, s[4 * i], s[4 * i + 1], s[4 * i + 2], s[4 * i + 3]);
+    }
+}
+
+void max_into(Mask& dst, const Mask& src, int dx, int dy) {
+    const PixelRect r = src.rect.translated(dx, dy).intersected(dst.rect);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const std::uint8_t* s = src.row(y - dy) + (r.x0 - dx - src.rect.x0);
+        std::uint8_t* d = dst.row(y) + (r.x0 - dst.rect.x0);
+        for (int x = 0; x < r.width(); ++x) d[x] = std::max(d[x], s[x]);
     }
 }
 

@@ -68,4 +68,7 @@ void gaussian_blur(Mask& alpha);
 void composite_over(Layer& dst, const Mask& black_layer);
 void composite_over(Image& dst, const Layer& src);
 
+// Union of shapes: each value of dst becomes the larger of itself and src moved by (dx, dy).
+void max_into(Mask& dst, const Mask& src, int dx, int dy);
+
 }  // namespace lt

@@ -113,16 +113,7 @@ Mask TextBlock::coverage(Point pos, int stroke_width, const PixelRect& clip) con
     Mask out(ink(stroke_width).translated(pos.x, pos.y).intersected(clip));
     if (out.rect.empty()) return out;
     const auto& m = masks(stroke_width);
-    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-        const Mask& g = *m[i];
-        const int dx = pos.x + glyphs_[i].x, dy = pos.y + glyphs_[i].y;
-        const PixelRect r = g.rect.translated(dx, dy).intersected(out.rect);
-        for (int y = r.y0; y < r.y1; ++y) {
-            const std::uint8_t* s = g.row(y - dy) + (r.x0 - dx - g.rect.x0);
-            std::uint8_t* d = out.row(y) + (r.x0 - out.rect.x0);
-            for (int x = 0; x < r.width(); ++x) d[x] = std::max(d[x], s[x]);
-        }
-    }
+    for (std::size_t i = 0; i < glyphs_.size(); ++i) max_into(out, *m[i], pos.x + glyphs_[i].x, pos.y + glyphs_[i].y);
     return out;
 }
 
