@@ -29,7 +29,7 @@ QByteArray golden(const char* name) {
 }
 
 // A record whose values exercise escaping, unescaped non-ASCII text and the forms of reals.
-StickerConfig special_values_record() {
+StickerConfig unusual_values_record() {
     StickerConfig c;
     c.txt_dir = QStringLiteral("/home/u/标题 \"新\"");
     c.out_dir = QStringLiteral("C:\\视频\\_贴片输出");
@@ -56,14 +56,14 @@ TEST(CfgFile, DefaultRecordIsWrittenExactlyAsTheGoldenFile) {
 }
 
 TEST(CfgFile, EscapesOnlyWhatJsonRequiresAndWritesRealsInShortestForm) {
-    const QByteArray expected = golden("special_values_record.json");
+    const QByteArray expected = golden("unusual_values_record.json");
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(serialize_cfg(special_values_record()), expected);
+    EXPECT_EQ(serialize_cfg(unusual_values_record()), expected);
 
     TempHome home;
     const CfgPaths paths = cfg_paths_in(home.path());
     write_file(paths.current, expected);
-    EXPECT_EQ(_load_cfg(paths), special_values_record());
+    EXPECT_EQ(_load_cfg(paths), unusual_values_record());
 }
 
 TEST(CfgFile, EveryFieldSurvivesASaveAndALoad) {
