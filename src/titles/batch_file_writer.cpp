@@ -23,9 +23,7 @@ std::filesystem::path fs_path(const QString& p) { return std::filesystem::path(p
 QString temp_name_in(const QString& folder) {
     static std::atomic<unsigned long long> counter{0};
     return QStringLiteral("%1/.lt-%2-%3.png.part")
-        .arg(folder)
-        .arg(QCoreApplication::applicationPid())
-        .arg(counter.fetch_add(1));
+        .arg(folder, QString::number(QCoreApplication::applicationPid()), QString::number(counter.fetch_add(1)));
 }
 
 }  // namespace

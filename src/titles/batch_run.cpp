@@ -94,12 +94,10 @@ BatchResult BatchRun::generate_pngs() {
     ui.clear_log();
     QString txt_folder = trim_ws(ctx_.form.text(QStringLiteral("var_txt_dir")));
     if (txt_folder.isEmpty()) txt_folder = parent_folder(files.front());
+    // One substitution pass: a folder name holding "%2" must not take the later values.
     ui.log_line(QStringLiteral("[开始] TXT=%1  选中=%2  输出=%3  画布=%4x%5")
-                    .arg(txt_folder)
-                    .arg(files.size())
-                    .arg(out_dir)
-                    .arg(ctx_.cfg.canvas_w)
-                    .arg(ctx_.cfg.canvas_h));
+                    .arg(txt_folder, QString::number(files.size()), out_dir, QString::number(ctx_.cfg.canvas_w),
+                         QString::number(ctx_.cfg.canvas_h)));
 
     const QString suffix = _name_suffix();
     const bool keep_base = ctx_.cfg.keep_base_png != 0;

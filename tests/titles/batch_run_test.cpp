@@ -73,6 +73,18 @@ protected:
     BatchRun run{ctx, txt_list, form_actions};
 };
 
+TEST_F(BatchRunTest, FolderNamesWithPercentSignsAppearUnchanged) {
+    const QString dir = work.filePath("%2 稿件 %1");
+    list(make_titles("%2 稿件 %1", {"a.txt"}), dir);
+    set("var_out_dir", work.filePath("%3 输出"));
+
+    EXPECT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+
+    ASSERT_FALSE(ui.log.isEmpty());
+    EXPECT_EQ(ui.log.front(), "[开始] TXT=" + dir + "  选中=1  输出=" + work.filePath("%3 输出") + "  画布=1080x1920");
+    EXPECT_TRUE(QFileInfo::exists(work.filePath("%3 输出/a.png")));
+}
+
 TEST_F(BatchRunTest, WritesOnePngPerTitleInListOrderWithLogAndCompletionBox) {
     const QString dir = work.filePath("集");
     // More titles than are rendered ahead at once, listed out of name order.
