@@ -21,21 +21,11 @@
 
 namespace {
 
-class SilentUi : public lt::UiPort {
+class SilentUi : public lt::HeadlessUi {
 public:
     void message(lt::MessageKind kind, const QString&, const QString& text) override {
         if (kind == lt::MessageKind::Error) throw std::runtime_error(text.toStdString());
     }
-    void log_line(const QString&) override {}
-    void clear_log() override {}
-    QStringList ask_open_files(const QString&, const QString&, const QList<lt::FileFilter>&) override { return {}; }
-    QString ask_open_file(const QString&, const QString&, const QList<lt::FileFilter>&) override { return {}; }
-    QString ask_folder(const QString&, const QString&) override { return {}; }
-    QString ask_color(const QString&) override { return {}; }
-    void single_shot(int, std::function<void()>) override {}
-    bool open_folder(const QString&) override { return false; }
-    void show_txt_rows(const QStringList&, const QString&, std::optional<int>) override {}
-    std::optional<int> selected_txt_row() const override { return std::nullopt; }
 };
 
 QStringList make_titles(const QString& folder, int count) {

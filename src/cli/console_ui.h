@@ -9,27 +9,14 @@
 
 namespace lt::cli {
 
-class ConsoleUi : public UiPort {
+class ConsoleUi : public HeadlessUi {
 public:
     // quiet: of the log only the summary line "[完成] …" is printed, and no progress.
     ConsoleUi(std::FILE* out, std::FILE* err, bool quiet);
 
     void message(MessageKind kind, const QString& title, const QString& text) override;
     void log_line(const QString& text) override;
-    void clear_log() override {}
     void progress(int done, int total) override;
-
-    QStringList ask_open_files(const QString&, const QString&, const QList<FileFilter>&) override { return {}; }
-    QString ask_open_file(const QString&, const QString&, const QList<FileFilter>&) override { return {}; }
-    QString ask_folder(const QString&, const QString&) override { return {}; }
-    QString ask_color(const QString&) override { return {}; }
-
-    // Nothing waits for a later moment in a one-shot command.
-    void single_shot(int, std::function<void()>) override {}
-    bool open_folder(const QString&) override { return false; }
-
-    void show_txt_rows(const QStringList&, const QString&, std::optional<int>) override {}
-    std::optional<int> selected_txt_row() const override { return std::nullopt; }
 
 private:
     void erase_progress();

@@ -51,4 +51,21 @@ public:
     virtual std::optional<int> selected_txt_row() const = 0;
 };
 
+// A desktop with nobody at it (the command line, benchmarks): every dialog is cancelled, no
+// timer fires, nothing is shown but what a subclass chooses to print.
+class HeadlessUi : public UiPort {
+public:
+    void log_line(const QString&) override {}
+    void clear_log() override {}
+    QStringList ask_open_files(const QString&, const QString&, const QList<FileFilter>&) override { return {}; }
+    QString ask_open_file(const QString&, const QString&, const QList<FileFilter>&) override { return {}; }
+    QString ask_folder(const QString&, const QString&) override { return {}; }
+    QString ask_color(const QString&) override { return {}; }
+    // Nothing waits for a later moment in a one-shot run.
+    void single_shot(int, std::function<void()>) override {}
+    bool open_folder(const QString&) override { return false; }
+    void show_txt_rows(const QStringList&, const QString&, std::optional<int>) override {}
+    std::optional<int> selected_txt_row() const override { return std::nullopt; }
+};
+
 }  // namespace lt
