@@ -68,6 +68,11 @@ QString cli_help_text() {
         "     Bad usage: an unknown option, a value that cannot be read, an unusable path.\n"
         "  3  拒绝生成：未选择生成内容、没有 TXT 文件或输出目录为空。\n"
         "     Refused: no element group on, no title files, or no output folder.\n"
+        "  130 / 143  被 Ctrl+C（SIGINT）或 SIGTERM 停止：写完当前标题后结束，输出 [停止] 行，\n"
+        "     已写出的文件保留，不留临时文件；再按一次 Ctrl+C 立即退出。\n"
+        "     Stopped by Ctrl+C (SIGINT) or SIGTERM: the title being written is finished, a\n"
+        "     [停止] line gives the counts, files written stay and no temporary file remains;\n"
+        "     a second Ctrl+C ends the program at once.\n"
         "\n"
         "示例 / Example:\n"
         "  title-sticker-cli examples/titles --copies 3 --out /tmp/贴片\n");

@@ -4,6 +4,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_title_paths.h"
 #include "cli/console_ui.h"
+#include "cli/stop_signals.h"
 #include "common/app_context.h"
 #include "settings/cfg_file.h"
 #include "settings/form_actions.h"
@@ -69,11 +70,17 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
     apply_to_form(options, ctx.form);
 
+    // Static: the handler may still fire after the run returns. A stop asked before the first
+    // title still counts, as this source is never cleared.
+    static BatchStop stop;
+    run.set_stop_source(stop);
+    install_stop_signals(stop);
     const BatchResult result = run.generate_pngs();
     switch (result.outcome) {
         case BatchOutcome::Completed: return kExitComplete;
         case BatchOutcome::Refused: return kExitRefused;
         case BatchOutcome::Failed: return kExitFailed;
+        case BatchOutcome::Stopped: return stop_signal() != 0 ? exit_code_for_signal(stop_signal()) : kExitFailed;
     }
     return kExitFailed;
 }

@@ -13,6 +13,8 @@ enum ExitCode : int {
     kExitFailed = 1,   // a failure during the run; files written before it remain
     kExitUsage = 2,    // an unknown option, a value that cannot be read, an unusable path
     kExitRefused = 3,  // the batch run's refusals
+    // Stopped by SIGINT or SIGTERM after the title being written: 128 + the signal's number,
+    // 130 or 143, as a shell reports a program that such a signal ended.
 };
 
 // args: the arguments after the program name.

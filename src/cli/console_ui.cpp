@@ -23,7 +23,7 @@ void ConsoleUi::message(MessageKind kind, const QString& title, const QString& t
 }
 
 void ConsoleUi::log_line(const QString& text) {
-    if (quiet_ && !text.startsWith(QStringLiteral("[完成]"))) return;
+    if (quiet_ && !text.startsWith(QStringLiteral("[完成]")) && !text.startsWith(QStringLiteral("[停止]"))) return;
     write_line(out_, text);
 }
 

@@ -11,7 +11,8 @@ namespace lt::cli {
 
 class ConsoleUi : public HeadlessUi {
 public:
-    // quiet: of the log only the summary line "[完成] …" is printed, and no progress.
+    // quiet: of the log only the summary line "[完成] …" (or "[停止] …") is printed, and no
+    // progress.
     ConsoleUi(std::FILE* out, std::FILE* err, bool quiet);
 
     void message(MessageKind kind, const QString& title, const QString& text) override;

@@ -21,6 +21,9 @@ struct AppContext {
     std::vector<QString> _txt_items;  // the TXT list, entries as given (never resolved)
     UiPort* ui = nullptr;
     QString cfg_path;                 // CFG_PATH, fixed at start-up
+    // On while a batch run goes: drops are refused then, so the list, the output folder and
+    // the settings file stay as the run found them.
+    bool batch_running = false;
 
     // Hooks into the preview window; they do nothing until a preview is attached.
     std::function<void()> refresh_preview = [] {};

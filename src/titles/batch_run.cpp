@@ -25,6 +25,18 @@ QString copy_number(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Ch
 
 QString what_of(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// Marks the run for its whole length, however it ends.
+class RunningMark {
+public:
+    explicit RunningMark(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningMark() { flag_ = false; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 QString BatchRun::_name_suffix() const {
@@ -38,6 +50,8 @@ QString BatchRun::_name_suffix() const {
 BatchResult BatchRun::generate_pngs() {
     UiPort& ui = *ctx_.ui;
     BatchResult result;
+    const RunningMark running(ctx_.batch_running);
+    if (stop_ == &own_stop_) own_stop_.clear();
 
     auto refuse = [&](const QString& text) {
         ui.message(MessageKind::Error, kErrorTitle, text);
@@ -52,6 +66,24 @@ BatchResult BatchRun::generate_pngs() {
         ui.message(MessageKind::Error, kErrorTitle, text);
         result.outcome = BatchOutcome::Failed;
         result.message = text;
+        return result;
+    };
+
+    auto stopped = [&](int titles_done, int titles_total) {
+        const int total = result.base_count + result.copy_count;
+        ui.log_line(QStringLiteral("[停止] 已生成TXT=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
+                        .arg(titles_done)
+                        .arg(titles_total)
+                        .arg(result.base_count)
+                        .arg(result.copy_count)
+                        .arg(total));
+        result.outcome = BatchOutcome::Stopped;
+        result.message = QStringLiteral("已停止生成：已写出基础PNG %1 张，裂变PNG %2 张，合计 %3 张；其余 %4 个TXT未生成。")
+                             .arg(result.base_count)
+                             .arg(result.copy_count)
+                             .arg(total)
+                             .arg(titles_total - titles_done);
+        ui.message(MessageKind::Warning, QStringLiteral("提示"), result.message);
         return result;
     };
 
@@ -121,6 +153,13 @@ BatchResult BatchRun::generate_pngs() {
 
     for (std::size_t k = 0; k < files.size(); ++k) {
         const QString& p = files[k];
+        // Asked only between titles: every title is written with all its files or not at all,
+        // and no temporary file is left behind.
+        if (stop_->requested()) {
+            pool.reset();
+            ui.progress(0, 0);
+            return stopped(static_cast<int>(k), static_cast<int>(files.size()));
+        }
         try {
             while (next_to_start < files.size() && ahead.has_room()) {
                 const TitlePair titles = list_._get_titles_for_path(files[next_to_start]);

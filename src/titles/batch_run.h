@@ -4,11 +4,13 @@
 
 #include "common/app_context.h"
 #include "settings/form_actions.h"
+#include "titles/batch_stop.h"
 #include "titles/txt_list.h"
 
 namespace lt {
 
-enum class BatchOutcome { Completed, Refused, Failed };
+// Stopped: the user asked the run to end; the titles before stayed written.
+enum class BatchOutcome { Completed, Refused, Failed, Stopped };
 
 struct BatchResult {
     BatchOutcome outcome = BatchOutcome::Completed;
@@ -27,10 +29,21 @@ public:
     // "" / "_main" / "_bottom" from the two element check buttons.
     QString _name_suffix() const;
 
+    // Ends a run after the title being written. A request made while no run is going is
+    // cleared when the next run starts.
+    void request_stop() { stop_->request(); }
+    // Takes requests from another source instead (the command line's signal handler), which
+    // is then never cleared.
+    void set_stop_source(BatchStop& stop) { stop_ = &stop; }
+    // From the first save to the last box: the window takes no drops and its controls rest.
+    bool running() const { return ctx_.batch_running; }
+
 private:
     AppContext& ctx_;
     TxtListActions& list_;
     FormActions& form_actions_;
+    BatchStop own_stop_;
+    BatchStop* stop_ = &own_stop_;
 };
 
 }  // namespace lt

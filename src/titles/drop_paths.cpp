@@ -49,6 +49,7 @@ void DropActions::_on_drop_generic(const QString& dropped_text, DropTarget targe
 }
 
 void DropActions::on_drop_paths(const QStringList& given, DropTarget target) {
+    if (!accepting()) return;
     try {
         QStringList paths = given;
         paths.removeAll(QString());

@@ -16,6 +16,9 @@ class DropActions {
 public:
     DropActions(AppContext& ctx, TxtListActions& list) : ctx_(ctx), list_(list) {}
 
+    // False during a batch run: a drop then changes nothing and opens no box.
+    bool accepting() const { return !ctx_.batch_running; }
+
     // A drop delivered as a dropped-files text.
     void _on_drop_generic(const QString& dropped_text, DropTarget target);
     // A drop delivered as paths already split (local-file URLs).

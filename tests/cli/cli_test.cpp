@@ -20,6 +20,9 @@
 
 #include <ostream>
 
+#include <csignal>
+#include <signal.h>
+
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -123,6 +126,46 @@ TEST_F(CliTest, CopiesWithAndWithoutTheBaseFile) {
         EXPECT_EQ(entries(path("out")), c.files);
         EXPECT_TRUE(r.out.contains("        -> 裂变 _01.._03"));
         EXPECT_EQ(r.out.last(), c.summary);
+    }
+}
+
+TEST_F(CliTest, SigintAndSigtermStopAfterTheTitleBeingWrittenWithTheShellsExitCode) {
+    QStringList names;
+    for (int i = 0; i < 400; ++i) names << QStringLiteral("t%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+    make_titles("t", names);
+    struct Case {
+        int signal_number;
+        int exit_code;
+    };
+    for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
+        SCOPED_TRACE(c.signal_number);
+        QDir(path("out")).removeRecursively();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(LT_BINARY_DIR "/title-sticker-cli"), {"--out", path("out"), path("t")});
+        // The signal comes once the first title is written, well before the last.
+        QByteArray out;
+        while (!out.contains("[生成]") && p.waitForReadyRead(60000)) out += p.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("[生成]"));
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), c.signal_number), 0);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        out += p.readAllStandardOutput();
+
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.exit_code);
+        const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+        QStringList written;
+        for (const QString& line : lines)
+            if (line.startsWith("[生成] ")) written << line.mid(5);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), QStringLiteral("[停止] 已生成TXT=%1/400  基础PNG=%1  裂变PNG=0  合计=%1").arg(written.size()));
+        EXPECT_LT(written.size(), 400);
+        // Files of whole titles only, in list order, and no temporary name left.
+        EXPECT_EQ(entries(path("out")), written);
+        EXPECT_EQ(written.last(), QStringLiteral("t%1.png").arg(written.size() - 1, 3, 10, QLatin1Char('0')));
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("提示：已停止生成"));
     }
 }
 

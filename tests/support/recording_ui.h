@@ -24,7 +24,10 @@ struct PendingTimer {
 class RecordingUi : public UiPort {
 public:
     void message(MessageKind kind, const QString& title, const QString& text) override;
-    void log_line(const QString& text) override { log.push_back(text); }
+    void log_line(const QString& text) override {
+        log.push_back(text);
+        if (on_log) on_log(text);
+    }
     void clear_log() override { log.clear(); ++log_clears; }
     void progress(int done, int total) override { progress_calls.emplace_back(done, total); }
 
@@ -64,6 +67,8 @@ public:
     std::deque<QString> color_answers;
     // Called when a message box is shown, as if the user acted before dismissing it.
     std::function<void(const ShownMessage&)> on_message;
+    // Called after each log line, as if the user acted while it showed.
+    std::function<void(const QString&)> on_log;
 };
 
 }  // namespace lt::test

@@ -309,6 +309,76 @@ TEST_F(BatchRunTest, FailureWhileWritingCopiesStopsAfterTheCopiesWritten) {
     EXPECT_EQ(ui.log.mid(1), QStringList{"[失败] " + r.message});
 }
 
+TEST_F(BatchRunTest, StopAfterTitleKKeepsTitlesOneToKWholeAndNothingAfter) {
+    struct Case {
+        int k;          // the stop is asked while the k-th title's last log line shows
+        int copies;
+        QStringList files;
+        QString stop_line;
+        QString box;
+    };
+    const std::vector<Case> cases{
+        {1, 0, {"t1.png"}, "[停止] 已生成TXT=1/5  基础PNG=1  裂变PNG=0  合计=1",
+         "已停止生成：已写出基础PNG 1 张，裂变PNG 0 张，合计 1 张；其余 4 个TXT未生成。"},
+        {3, 0, {"t1.png", "t2.png", "t3.png"}, "[停止] 已生成TXT=3/5  基础PNG=3  裂变PNG=0  合计=3",
+         "已停止生成：已写出基础PNG 3 张，裂变PNG 0 张，合计 3 张；其余 2 个TXT未生成。"},
+        // Every copy of the title being written is finished first.
+        {2, 2, {"t1_01.png", "t1_02.png", "t2_01.png", "t2_02.png"},
+         "[停止] 已生成TXT=2/5  基础PNG=0  裂变PNG=4  合计=4",
+         "已停止生成：已写出基础PNG 0 张，裂变PNG 4 张，合计 4 张；其余 3 个TXT未生成。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        QDir(out()).removeRecursively();
+        ui.messages.clear();
+        list(make_titles("t", {"t1.txt", "t2.txt", "t3.txt", "t4.txt", "t5.txt"}), work.filePath("t"));
+        set("var_variant", QString::number(c.copies));
+        int titles_logged = 0;
+        ui.on_log = [&](const QString& line) {
+            const bool title_done = c.copies == 0 ? line.startsWith("[生成]") : line.startsWith("        -> 裂变");
+            if (title_done && ++titles_logged == c.k) run.request_stop();
+        };
+
+        const BatchResult r = run.generate_pngs();
+
+        EXPECT_EQ(r.outcome, BatchOutcome::Stopped);
+        EXPECT_EQ(out_entries(), c.files) << "no later title and no temporary name";
+        EXPECT_EQ(ui.log.back(), c.stop_line);
+        EXPECT_EQ(ui.log.filter("[完成]").size(), 0);
+        EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{{MessageKind::Warning, "提示", c.box}}));
+        EXPECT_EQ(ui.progress_calls.back(), std::make_pair(0, 0));
+        EXPECT_FALSE(ctx.batch_running);
+    }
+    ui.on_log = nullptr;
+}
+
+TEST_F(BatchRunTest, StopBeforeTheFirstTitleWritesNoneAndAnOldRequestIsForgotten) {
+    list(make_titles("t", {"a.txt", "b.txt"}), work.filePath("t"));
+    ui.on_log = [&](const QString& line) {
+        if (line.startsWith("[开始]")) run.request_stop();
+    };
+    EXPECT_EQ(run.generate_pngs().outcome, BatchOutcome::Stopped);
+    EXPECT_TRUE(out_entries().isEmpty());
+    EXPECT_EQ(ui.log.back(), "[停止] 已生成TXT=0/2  基础PNG=0  裂变PNG=0  合计=0");
+
+    // A press that came after the last title of a run does not end the next one.
+    ui.on_log = nullptr;
+    run.request_stop();
+    EXPECT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    EXPECT_EQ(out_entries(), (QStringList{"a.png", "b.png"}));
+}
+
+TEST_F(BatchRunTest, RunIsMarkedAsGoingFromStartToEnd) {
+    list(make_titles("t", {"a.txt"}), work.filePath("t"));
+    std::vector<bool> seen;
+    ui.on_log = [&](const QString&) { seen.push_back(ctx.batch_running); };
+    ui.on_message = [&](const ShownMessage&) { seen.push_back(ctx.batch_running); };
+    run.generate_pngs();
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(ctx.batch_running);
+    ui.on_log = nullptr;
+}
+
 TEST_F(BatchRunTest, OutputFolderThatCannotBeCreatedIsShownAndKeepsTheLog) {
     list(make_titles("t", {"a.txt"}), work.filePath("t"));
     write_file(work.filePath("blocker"), "a file, not a folder");
