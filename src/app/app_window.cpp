@@ -5,6 +5,8 @@
 #include "app/guarded.h"
 #include "app/imaging_check.h"
 #include "app/qt_ui.h"
+#include "app/user_selection.h"
+#include "app/window_shortcuts.h"
 #include "preview/preview_controller.h"
 #include "settings/cfg_file.h"
 #include "settings/form_actions.h"
@@ -14,11 +16,18 @@
 #include "titles/txt_list.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace lt {
 
@@ -31,6 +40,20 @@ QList<FileFilter> font_filters() {
 }  // namespace
 
 QString APP_TITLE() { return QStringLiteral("澜亭字幕坊  https://lanting.studio"); }
+
+namespace {
+constexpr QSize kStartSize(980, 960);
+// Below this the page scrolls; low enough for a laptop screen with a task bar.
+constexpr QSize kMinimumSize(760, 520);
+// The window manager's title bar and frame, which the window's own height does not include.
+constexpr int kFrameAllowance = 40;
+}  // namespace
+
+QSize initial_window_size(const QRect& available) {
+    if (available.isEmpty()) return kStartSize;
+    const int h = std::max(kMinimumSize.height(), std::min(kStartSize.height(), available.height() - kFrameAllowance));
+    return {kStartSize.width(), h};
+}
 
 App::App(Options options) {
     qt_ui_ = std::make_unique<QtUi>(this);
@@ -48,8 +71,8 @@ App::App(Options options) {
     ctx_.cfg = _load_cfg(paths);
 
     setWindowTitle(APP_TITLE());
-    resize(980, 960);
-    setMinimumSize(760, 820);
+    resize(initial_window_size(screen() ? screen()->availableGeometry() : QRect()));
+    setMinimumSize(kMinimumSize);
 
     // The operations, with the preview and drag state they start from.
     form_actions_ = std::make_unique<FormActions>(ctx_);
@@ -81,6 +104,7 @@ void App::_build_ui() {
     binder_ = std::make_unique<FormBinder>(ctx_.form);
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
+    page_ = page;
     form_ = build_main_form(page, *binder_);
     // Below the size its rows need, the window scrolls instead of squeezing controls into
     // each other; at the start size and above, no scroll bar shows.
@@ -106,12 +130,14 @@ void App::wire_controls() {
 
     connect(f.cbo_canvas, &QComboBox::textActivated, this, guarded([this] { form_actions_->_on_canvas_preset_selected(); }));
     on_click(f.btn_apply_canvas_size, [this] { form_actions_->apply_canvas_size(); });
+    for (QLineEdit* size : {f.ent_w, f.ent_h})
+        connect(size, &QLineEdit::returnPressed, this, guarded([this] { form_actions_->apply_canvas_size(); }));
 
     on_click(f.btn_pick_txt_files, [this] { txt_list_->pick_txt_files(); });
     on_click(f.btn_pick_txt_folder, [this] { txt_list_->pick_txt_folder(); });
     on_click(f.btn_clear_txt_list, [this] { txt_list_->clear_txt_list(); });
-    // Fires for the user's selections only: the list's own rebuilds select with signals blocked.
-    connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { txt_list_->_on_list_select(); }));
+    // The user's selections only: the list's own rebuilds select with signals blocked.
+    on_user_selection(f.lst, this, guarded([this] { txt_list_->_on_list_select(); }));
 
     for (QCheckBox* part : {f.chk_draw_main, f.chk_draw_bottom})
         connect(part, &QCheckBox::clicked, this, guarded([this] { form_actions_->_on_toggle_generate_parts(); }));
@@ -133,8 +159,43 @@ void App::wire_controls() {
     on_click(f.btn_open_out_dir, [this] { txt_list_->open_out_dir(); });
     on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });
     on_click(f.btn_refresh_preview, refresh);
-    on_click(f.btn_generate, [this] { batch_->generate_pngs(); });
+    on_click(f.btn_generate, [this] { generate_pngs(); });
     on_click(f.btn_open_preview, [this] { preview_->open_preview_window(); });
+    on_click(f.btn_stop, [this] { batch_->request_stop(); });
+    add_window_shortcuts(this, f);
+}
+
+void App::generate_pngs() {
+    if (batch_->running()) return;
+    show_run_state(true);
+    struct Rest {
+        App* app;
+        ~Rest() { app->show_run_state(false); }
+    } rest{this};
+    batch_->generate_pngs();
+}
+
+void App::show_run_state(bool running) {
+    // Everything on the page rests but the log's frame, which holds the progress and "停止";
+    // a shortcut presses a disabled button in vain, and the wheel still scrolls the page.
+    for (QWidget* w : page_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != static_cast<QWidget*>(form_.log_frame)) w->setEnabled(!running);
+    form_.log->setReadOnly(running);
+    form_.btn_stop->setEnabled(running);
+    if (QWidget* preview = preview_->preview_window()) preview->setEnabled(!running);
+    qt_ui_->set_run_active(running);
+    if (!running && close_after_run_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void App::closeEvent(QCloseEvent* event) {
+    if (batch_ && batch_->running()) {
+        batch_->request_stop();
+        close_after_run_ = true;
+        event->ignore();
+        return;
+    }
+    if (preview_) preview_->close_with_main_window();
+    QMainWindow::closeEvent(event);
 }
 
 void App::_init_dnd() {

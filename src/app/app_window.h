@@ -25,6 +25,10 @@ class TxtListActions;
 // "澜亭字幕坊", two spaces and the publisher's address.
 QString APP_TITLE();
 
+// The size the window opens at on a screen with this available area: 980 × 960, but never
+// taller than the area (less room for the title bar), so it fits a 1366 × 768 laptop.
+QSize initial_window_size(const QRect& available);
+
 class App : public QMainWindow {
     Q_OBJECT
 public:
@@ -52,12 +56,20 @@ public:
     PreviewController& preview() { return *preview_; }
 
     void logln(const QString& text);
+    // The "生成PNG" button: the batch run, with every control but "停止" at rest meanwhile.
+    void generate_pngs();
     void pick_main_font();
     void pick_small_font();
     // Writes the chosen colour into the named colour form value.
     void pick_color(const QString& value);
 
+protected:
+    // Closing writes nothing: an open preview goes without storing its geometry. During a run
+    // the close waits for the run to stop after the title being written.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void show_run_state(bool running);
     void _build_ui();
     void _init_dnd();
     void wire_controls();
@@ -73,7 +85,9 @@ private:
     std::unique_ptr<FormBinder> binder_;
     std::unique_ptr<DropRouter> drop_router_;
     MainForm form_;
+    QWidget* page_ = nullptr;
     bool started_ = false;
+    bool close_after_run_ = false;
 };
 
 }  // namespace lt

@@ -57,7 +57,8 @@ bool DropRouter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (usable(drag->mimeData())) accept_as_copy(drag);
+        // During a batch run the pointer shows at once that nothing can be dropped.
+        if (drops_.accepting() && usable(drag->mimeData())) accept_as_copy(drag);
         else drag->ignore();
         return true;  // a field's own text drop never runs
     }
@@ -65,6 +66,10 @@ bool DropRouter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
+        if (!drops_.accepting()) {
+            drop->ignore();
+            return true;
+        }
         accept_as_copy(drop);
         deliver(drop->mimeData(), it->second);
         return true;

@@ -2,7 +2,10 @@
 
 #include "app/char_units.h"
 #include "app/combo_click.h"
+#include "app/combo_wheel.h"
+#include "app/field_check.h"
 #include "app/form_binder.h"
+#include "settings/form_field_rules.h"
 #include "settings/form_init.h"
 
 #include <QCheckBox>
@@ -50,6 +53,7 @@ public:
         e->setAccessibleName(accessible);
         binder_.bind(e, value);
         if (chars > 0) set_width_chars(e, chars);
+        if (const FieldRule* rule = form_field_rule(value)) show_field_readability(e, *rule);
         return e;
     }
     QLineEdit* entry(const QString& value, const QString& accessible, int chars = 0) {
@@ -59,8 +63,9 @@ public:
     QPushButton* button(const QString& text, const QString& object_name, int chars = 0, const QString& description = {}) {
         auto* b = new QPushButton(text, page_);
         b->setObjectName(object_name);
-        b->setAccessibleName(text);
-        if (!description.isEmpty()) b->setAccessibleDescription(description);
+        // A description tells apart the buttons that share a word ("选择", "清空", "取色").
+        b->setAccessibleName(description.isEmpty() ? text : description);
+        if (!description.isEmpty()) b->setToolTip(description);
         b->setAutoDefault(false);
         if (chars > 0) set_width_chars(b, chars);
         return b;
@@ -84,6 +89,7 @@ public:
         binder_.bind(c, value);
         set_width_chars(c, chars);
         _bind_combo_click_to_post(c);
+        wheel_only_with_focus(c);
         return c;
     }
 
@@ -180,13 +186,17 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
                                QStringLiteral("画布尺寸"), 14);
         row->addWidget(f.cbo_canvas);
         row->addSpacing(6);
-        row->addWidget(b.entry(QStringLiteral("var_w"), QStringLiteral("画布尺寸 w"), 7));
+        f.cbo_canvas->setToolTip(QStringLiteral("常用画布尺寸（宽x高，像素）；选中即应用"));
+        f.ent_w = b.entry(QStringLiteral("var_w"), QStringLiteral("画布尺寸 w"), 7);
+        row->addWidget(f.ent_w);
         row->addSpacing(4);
         row->addWidget(b.label(QStringLiteral("x")));
         row->addSpacing(4);
-        row->addWidget(b.entry(QStringLiteral("var_h"), QStringLiteral("画布尺寸 h"), 7));
+        f.ent_h = b.entry(QStringLiteral("var_h"), QStringLiteral("画布尺寸 h"), 7);
+        row->addWidget(f.ent_h);
         row->addSpacing(10);
         f.btn_apply_canvas_size = b.button(QStringLiteral("应用尺寸"), QStringLiteral("btn_apply_canvas_size"), 8);
+        f.btn_apply_canvas_size->setToolTip(QStringLiteral("按宽和高应用画布尺寸（在宽或高里按回车也可）"));
         row->addWidget(f.btn_apply_canvas_size);
         row->addStretch(1);
         outer->addLayout(row);
@@ -261,6 +271,7 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         layout_row->addSpacing(6);
         f.cbo_main_layout = b.combo(QStringLiteral("cbo_main_layout"), {QStringLiteral("竖排"), QStringLiteral("横排")},
                                     QStringLiteral("var_main_layout"), QStringLiteral("主标题方向"), 6);
+        f.cbo_main_layout->setToolTip(QStringLiteral("竖排：每行一字；横排：一行写完"));
         layout_row->addWidget(f.cbo_main_layout);
         layout_row->addSpacing(8);
         layout_row->addWidget(b.label(QStringLiteral("(竖排=逐字换行)")));
@@ -290,12 +301,18 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         ent(0, 1, QStringLiteral("var_left"), QStringLiteral("底部左"), 12, {6, 14});
         lbl(0, 2, QStringLiteral("印章字："));
         ent(0, 3, QStringLiteral("var_seal"), QStringLiteral("印章字"), 10, {6, 14});
+        page->findChild<QLineEdit*>(QStringLiteral("var_seal"))->setToolTip(QStringLiteral("印章上竖排的字；留空时为“拾光”"));
         lbl(0, 4, QStringLiteral("底部右："));
         ent(0, 5, QStringLiteral("var_right"), QStringLiteral("底部右"), 12, {6, 10});
 
         // Rows 1 and 2: fonts
         lbl(1, 0, QStringLiteral("主标题字体："));
-        put(g, 1, 1, b.entry(QStringLiteral("var_main_font"), QStringLiteral("主标题字体")), {6, 6}, row_top(1), 3, true);
+        auto font_entry = [&](const QString& value, const QString& accessible) {
+            QLineEdit* e = b.entry(value, accessible);
+            e->setToolTip(QStringLiteral("字体文件（.ttf / .ttc / .otf）的完整路径；留空时用系统字体"));
+            return e;
+        };
+        put(g, 1, 1, font_entry(QStringLiteral("var_main_font"), QStringLiteral("主标题字体")), {6, 6}, row_top(1), 3, true);
         f.btn_pick_main_font = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_main_font"), 6,
                                         QStringLiteral("选择主标题字体"));
         btn(1, 4, f.btn_pick_main_font);
@@ -303,7 +320,7 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         ent(1, 6, QStringLiteral("var_main_size"), QStringLiteral("主字号"), 6, {6, 0});
 
         lbl(2, 0, QStringLiteral("小字字体："));
-        put(g, 2, 1, b.entry(QStringLiteral("var_small_font"), QStringLiteral("小字字体")), {6, 6}, row_top(2), 3, true);
+        put(g, 2, 1, font_entry(QStringLiteral("var_small_font"), QStringLiteral("小字字体")), {6, 6}, row_top(2), 3, true);
         f.btn_pick_small_font = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_small_font"), 6,
                                          QStringLiteral("选择小字字体"));
         btn(2, 4, f.btn_pick_small_font);
@@ -323,10 +340,10 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         lbl(3, 3, QStringLiteral("描边："), {12, 0});
         ent(3, 4, QStringLiteral("var_main_stroke"), QStringLiteral("描边"), 5, {6, 10});
         lbl(3, 5, QStringLiteral("描边色："));
-        ent(3, 6, QStringLiteral("var_main_stroke_color"), QStringLiteral("描边色"), 10, {6, 4});
+        ent(3, 6, QStringLiteral("var_main_stroke_color"), QStringLiteral("主标题描边色"), 10, {6, 4});
         btn(3, 7, color_button(QStringLiteral("var_main_stroke_color"), QStringLiteral("选择主标题描边色")));
         lbl(3, 8, QStringLiteral("透明度(0~255)："), {12, 0});
-        ent(3, 9, QStringLiteral("var_main_color_alpha"), QStringLiteral("透明度(0~255)"), 6, {6, 0});
+        ent(3, 9, QStringLiteral("var_main_color_alpha"), QStringLiteral("主标题透明度(0~255)"), 6, {6, 0});
 
         // Row 4: small text and bottom stroke colours
         lbl(4, 0, QStringLiteral("小字色："));
@@ -335,20 +352,20 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         lbl(4, 3, QStringLiteral("底描边宽："), {12, 0});
         ent(4, 4, QStringLiteral("var_bottom_stroke"), QStringLiteral("底描边宽"), 4, {6, 10});
         lbl(4, 5, QStringLiteral("描边色："));
-        ent(4, 6, QStringLiteral("var_bottom_stroke_color"), QStringLiteral("描边色"), 10, {6, 4});
+        ent(4, 6, QStringLiteral("var_bottom_stroke_color"), QStringLiteral("底部条描边色"), 10, {6, 4});
         btn(4, 7, color_button(QStringLiteral("var_bottom_stroke_color"), QStringLiteral("选择底部条描边色")));
         lbl(4, 8, QStringLiteral("透明度(0~255)："), {12, 0});
-        ent(4, 9, QStringLiteral("var_bottom_stroke_alpha"), QStringLiteral("透明度(0~255)"), 6, {6, 0});
+        ent(4, 9, QStringLiteral("var_bottom_stroke_alpha"), QStringLiteral("底部条描边透明度(0~255)"), 6, {6, 0});
 
         // Rows 5 and 6: shadows
         f.chk_bottom_shadow = b.check(QStringLiteral("底部条阴影"), QStringLiteral("var_bottom_shadow"));
         put(g, 5, 0, f.chk_bottom_shadow, {}, row_top(5));
         lbl(5, 1, QStringLiteral("强度(0~255)："), {12, 0});
-        ent(5, 2, QStringLiteral("var_bottom_shadow_alpha"), QStringLiteral("强度(0~255)"), 6, {6, 0});
+        ent(5, 2, QStringLiteral("var_bottom_shadow_alpha"), QStringLiteral("底部条阴影强度(0~255)"), 6, {6, 0});
         f.chk_main_shadow = b.check(QStringLiteral("主标题阴影"), QStringLiteral("var_main_shadow"));
         put(g, 6, 0, f.chk_main_shadow, {}, row_top(6));
         lbl(6, 1, QStringLiteral("强度(0~255)："), {12, 0});
-        ent(6, 2, QStringLiteral("var_main_shadow_alpha"), QStringLiteral("强度(0~255)"), 6, {6, 0});
+        ent(6, 2, QStringLiteral("var_main_shadow_alpha"), QStringLiteral("主标题阴影强度(0~255)"), 6, {6, 0});
 
         // Row 7: positions
         lbl(7, 0, QStringLiteral("位置(可在预览里拖动)："));
@@ -437,12 +454,23 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         f.log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         f.log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         v->addWidget(f.log, 1);
+        auto* run_row = row_layout();
         f.progress = new QProgressBar(frame);
         f.progress->setObjectName(QStringLiteral("progress"));
         f.progress->setAccessibleName(QStringLiteral("生成进度"));
         f.progress->setFormat(QStringLiteral("%v/%m"));
         f.progress->hide();
-        v->addWidget(f.progress);
+        run_row->addWidget(f.progress, 1);
+        f.btn_stop = new QPushButton(QStringLiteral("停止"), frame);
+        f.btn_stop->setObjectName(QStringLiteral("btn_stop"));
+        f.btn_stop->setAccessibleName(QStringLiteral("停止生成"));
+        f.btn_stop->setToolTip(QStringLiteral("停止生成：写完当前标题后结束，已写出的文件保留"));
+        f.btn_stop->setAutoDefault(false);
+        f.btn_stop->setEnabled(false);
+        run_row->addSpacing(8);
+        run_row->addWidget(f.btn_stop, 0, Qt::AlignRight);
+        v->addSpacing(6);
+        v->addLayout(run_row);
         outer->addWidget(frame, 1);
     }
 

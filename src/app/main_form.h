@@ -43,6 +43,8 @@ struct MainForm {
     QPushButton* btn_clear_bg = nullptr;
     // Canvas row
     QComboBox* cbo_canvas = nullptr;
+    QLineEdit* ent_w = nullptr;
+    QLineEdit* ent_h = nullptr;
     QPushButton* btn_apply_canvas_size = nullptr;
     // TXT list
     QPushButton* btn_pick_txt_files = nullptr;
@@ -74,6 +76,8 @@ struct MainForm {
     QGroupBox* log_frame = nullptr;
     QPlainTextEdit* log = nullptr;
     QProgressBar* progress = nullptr;
+    // Beside the progress bar; enabled only while a batch run goes.
+    QPushButton* btn_stop = nullptr;
 };
 
 // The drop hint under the TXT list.

@@ -19,14 +19,6 @@
 
 namespace lt {
 
-namespace {
-// Lets the window redraw and lay out while a long operation holds the event loop. User input
-// waits, and so do timers: a pending preview hook must not run in the middle of a batch run.
-void show_now() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
-}
-}  // namespace
-
 QString qt_filter_text(const QList<FileFilter>& filters) {
     QStringList parts;
     for (const FileFilter& f : filters) {
@@ -42,6 +34,15 @@ QString qt_filter_text(const QList<FileFilter>& filters) {
 }
 
 QtUi::QtUi(QWidget* window) : window_(window) {}
+
+// Lets the window redraw and lay out while a long operation holds the event loop. Timers wait:
+// a pending preview hook must not run in the middle of a batch run. User input waits too,
+// except during a run, whose controls are disabled all but the stop button.
+void QtUi::show_now() {
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::X11ExcludeTimers;
+    if (!run_active_) flags |= QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(flags);
+}
 
 void QtUi::attach(QListWidget* list, QLabel* count_label, QPlainTextEdit* log, QProgressBar* progress) {
     list_ = list;

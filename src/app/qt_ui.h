@@ -27,6 +27,10 @@ public:
     // nothing.
     void attach(QListWidget* list, QLabel* count_label, QPlainTextEdit* log, QProgressBar* progress);
 
+    // While a batch run goes, the moments the log and the progress redraw also take the user's
+    // input, so that "停止" can be pressed; the window keeps every other control disabled then.
+    void set_run_active(bool on) { run_active_ = on; }
+
     void message(MessageKind kind, const QString& title, const QString& text) override;
     void log_line(const QString& text) override;
     void clear_log() override;
@@ -44,11 +48,14 @@ public:
     std::optional<int> selected_txt_row() const override;
 
 private:
+    void show_now();
+
     QPointer<QWidget> window_;
     QPointer<QListWidget> list_;
     QPointer<QLabel> count_label_;
     QPointer<QPlainTextEdit> log_;
     QPointer<QProgressBar> progress_;
+    bool run_active_ = false;
 };
 
 }  // namespace lt

@@ -82,7 +82,10 @@ void PreviewController::build_window() {
     connect(w->size_combo(), &QComboBox::activated, this, &PreviewController::_on_preview_size_change);
     connect(w->original_check(), &QCheckBox::clicked, this, &PreviewController::_on_preview_original_toggle);
     connect(w->close_button(), &QPushButton::clicked, this, &PreviewController::_close_preview_window);
-    connect(w, &PreviewWindow::close_requested, this, &PreviewController::_close_preview_window);
+    // The window manager's close still reaches a disabled window; during a run it waits.
+    connect(w, &PreviewWindow::close_requested, this, [this] {
+        if (!ctx_.batch_running) _close_preview_window();
+    });
     connect(w->canvas(), &PreviewCanvas::left_pressed, this, &PreviewController::_on_preview_mouse_down);
     connect(w->canvas(), &PreviewCanvas::left_dragged, this, &PreviewController::_on_preview_mouse_drag);
     connect(w->canvas(), &PreviewCanvas::left_released, this, &PreviewController::_on_preview_mouse_up);
@@ -144,8 +147,17 @@ void PreviewController::_save_preview_geometry() {
 }
 
 void PreviewController::_close_preview_window() {
+    if (window_) _save_preview_geometry();
+    discard_window();
+}
+
+void PreviewController::close_with_main_window() {
+    geometry_timer_.stop();
+    discard_window();
+}
+
+void PreviewController::discard_window() {
     if (window_) {
-        _save_preview_geometry();
         PreviewWindow* w = window_;
         window_ = nullptr;
         w->removeEventFilter(this);
@@ -213,8 +225,14 @@ void PreviewController::clear_bg() {
 
 void PreviewController::clear_drag_target() { drag_.target = DragTarget::None; }
 
+bool PreviewController::showing_picture() const {
+    const PreviewCanvas* c = canvas();
+    return c && !c->picture().isNull();
+}
+
 void PreviewController::_on_preview_mouse_down(QPointF p) {
-    if (!canvas()) return;
+    // With nothing shown the boxes of the last title are stale: nothing can be grabbed.
+    if (!showing_picture()) return;
     drag_press(drag_, _overlay_meta, _preview_transform, ctx_.form, p.x(), p.y());
 }
 
@@ -229,6 +247,7 @@ void PreviewController::_on_preview_mouse_drag(QPointF p) {
 
 void PreviewController::_on_preview_mouse_up() {
     drag_.target = DragTarget::None;
+    if (!showing_picture()) return;  // a press on an empty preview does nothing at all
     form_actions_.save_defaults(true);
 }
 

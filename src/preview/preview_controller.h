@@ -38,6 +38,8 @@ public:
     void _maybe_open_preview_and_refresh();
     void _refresh_preview();
     void _close_preview_window();
+    // The main window is closing: the preview goes with it and nothing is stored.
+    void close_with_main_window();
     void pick_bg();
     void clear_bg();
     void clear_drag_target();
@@ -72,6 +74,9 @@ private:
     void build_window();
     void _apply_preview_box();
     void _render_to_win_canvas(const Image& overlay, const QString& bg_path);
+    // Closes the window without storing anything.
+    void discard_window();
+    bool showing_picture() const;
     void log(const QString& line);
 
     AppContext& ctx_;

@@ -1,6 +1,7 @@
 #include "preview/preview_window.h"
 
 #include "app/combo_click.h"
+#include "app/combo_wheel.h"
 #include "preview/combo_text.h"
 #include "preview/preview_canvas.h"
 #include "settings/form_init.h"
@@ -33,6 +34,9 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     size_combo_->setMinimumContentsLength(10);
     size_combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _bind_combo_click_to_post(size_combo_);
+    wheel_only_with_focus(size_combo_);
+    size_combo_->setAccessibleName(QStringLiteral("预览窗口大小"));
+    size_combo_->setToolTip(QStringLiteral("预览框的宽x高，像素；画面按比例缩放进框内"));
     row->addSpacing(6);
     row->addWidget(size_combo_);
     row->addSpacing(6);

@@ -32,16 +32,21 @@ std::optional<int> hex_pair(const std::u32string& s, std::size_t from) {
 
 }  // namespace
 
-Rgba hex_to_rgba(const QString& hex_color, int alpha) {
-    const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
-    const Rgba white{255, 255, 255, a};
+std::optional<Rgba> read_hex_rgb(const QString& hex_color) {
     std::u32string s = trim_ws(hex_color).toStdU32String();
-    if (s.empty()) return white;
+    if (s.empty()) return std::nullopt;
     if (s.front() == U'#') s.erase(0, 1);
     if (s.size() == 3) s = {s[0], s[0], s[1], s[1], s[2], s[2]};
     const auto r = hex_pair(s, 0), g = hex_pair(s, 2), b = hex_pair(s, 4);
-    if (!r || !g || !b) return white;
-    return {static_cast<std::uint8_t>(*r), static_cast<std::uint8_t>(*g), static_cast<std::uint8_t>(*b), a};
+    if (!r || !g || !b) return std::nullopt;
+    return Rgba{static_cast<std::uint8_t>(*r), static_cast<std::uint8_t>(*g), static_cast<std::uint8_t>(*b), 255};
+}
+
+Rgba hex_to_rgba(const QString& hex_color, int alpha) {
+    const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
+    Rgba c = read_hex_rgb(hex_color).value_or(Rgba{255, 255, 255, 255});
+    c.a = a;
+    return c;
 }
 
 }  // namespace lt

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace lt::test {
 namespace {
@@ -52,8 +53,9 @@ TEST_F(StartupTest, ImagingWorksOnThisMachine) { EXPECT_TRUE(imaging_available()
 TEST_F(StartupTest, TitleAndSizes) {
     start();
     EXPECT_EQ(app->windowTitle(), QStringLiteral("澜亭字幕坊  https://lanting.studio"));
-    EXPECT_EQ(app->size(), QSize(980, 960));
-    EXPECT_EQ(app->minimumSize(), QSize(760, 820));
+    EXPECT_EQ(app->size(), initial_window_size(app->screen()->availableGeometry()));
+    EXPECT_EQ(app->width(), 980);
+    EXPECT_EQ(app->minimumSize(), QSize(760, 520)) << "the page scrolls on a laptop screen";
 }
 
 TEST_F(StartupTest, FormStartsFromTheSettingsRecord) {

@@ -191,6 +191,24 @@ TEST_F(PreviewWindowTest, PressOnNothingMovesNothingAndStillSaves) {
     EXPECT_TRUE(settings_written());
 }
 
+TEST_F(PreviewWindowTest, PressWhereTheTitleWasOnAnEmptyPreviewDoesNothing) {
+    preview->open_preview_window();
+    const QPoint where = viewport_point_of(centre(*preview->overlay_meta()->main_box));
+    ui.selected_row.reset();
+    preview->_refresh_preview();
+    ASSERT_TRUE(canvas()->picture().isNull());
+    ASSERT_TRUE(preview->overlay_meta().has_value()) << "the last title's boxes are still known";
+    const std::map<QString, QString> before = ctx.form.all();
+
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseMove(viewport(), where + QPoint(40, 60));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, where + QPoint(40, 60));
+
+    EXPECT_EQ(ctx.form.all(), before);
+    EXPECT_EQ(preview->drag_state().target, DragTarget::None);
+    EXPECT_FALSE(settings_written()) << "no save on the release either";
+}
+
 TEST_F(PreviewWindowTest, DragAtOneToOneCountsTheScrollOffset) {
     ctx.cfg.preview_original = 1;
     preview->open_preview_window();

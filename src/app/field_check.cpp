@@ -1,0 +1,40 @@
+#include "app/field_check.h"
+
+#include <QLineEdit>
+
+namespace lt {
+
+namespace {
+
+const char* const kUnreadableFrame = "QLineEdit { border: 2px solid #d93025; border-radius: 3px; padding: 0 1px; }";
+
+void show(QLineEdit* entry, const FieldRule& rule, const QString& text) {
+    const bool unreadable = unreadable_fallback(rule, text).has_value();
+    // Only a change of state touches the style sheet: restyling on every key would be wasted.
+    if (entry->property("unreadable").toBool() != unreadable) {
+        entry->setProperty("unreadable", unreadable);
+        entry->setStyleSheet(unreadable ? QString::fromLatin1(kUnreadableFrame) : QString());
+    }
+    const QString tip = field_tooltip(rule, text);
+    entry->setToolTip(tip);
+    entry->setAccessibleDescription(tip);
+}
+
+}  // namespace
+
+QString field_tooltip(const FieldRule& rule, const QString& text) {
+    const auto fallback = unreadable_fallback(rule, text);
+    if (!fallback) return rule.hint;
+    const QString what = rule.kind == FieldKind::Colour ? QStringLiteral("颜色") : QStringLiteral("数字");
+    const QString used = rule.kind == FieldKind::Colour ? QStringLiteral("白色 ") + *fallback : *fallback;
+    return QStringLiteral("%1\n无法识别为%2，当前按 %3 处理。").arg(rule.hint, what, used);
+}
+
+void show_field_readability(QLineEdit* entry, const FieldRule& rule) {
+    if (!entry) return;
+    const FieldRule r = rule;
+    QObject::connect(entry, &QLineEdit::textChanged, entry, [entry, r](const QString& text) { show(entry, r, text); });
+    show(entry, r, entry->text());
+}
+
+}  // namespace lt

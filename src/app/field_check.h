@@ -1,0 +1,18 @@
+#pragma once
+// Number and colour fields explain themselves: the tooltip gives the range, unit or meaning,
+// and while the text cannot be read as the field's value the field wears a red frame and its
+// tooltip names the value used instead. The text itself is never corrected.
+
+#include "settings/form_field_rules.h"
+
+class QLineEdit;
+
+namespace lt {
+
+// The tooltip for text in a field read by rule.
+QString field_tooltip(const FieldRule& rule, const QString& text);
+
+// Keeps the entry's frame and tooltip in step with its text from now on.
+void show_field_readability(QLineEdit* entry, const FieldRule& rule);
+
+}  // namespace lt
