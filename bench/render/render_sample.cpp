@@ -1,7 +1,11 @@
-// Writes the overlay of one title with the default form to a PNG, to look at the drawing:
+// Writes the overlay of one title with the default form to a PNG, to look at the drawing, and
+// prints the boxes, the faces each run of the main title came from and any hints:
 //   render-sample OUT.png TITLE.txt      main title from the file's name, subtitle its 2nd line
 //   render-sample OUT.png MAIN [SUB]
 #include "render/compose.h"
+#include "render/font.h"
+#include "render/text_layout.h"
+#include "render/vertical_text.h"
 #include "render/png_writer.h"
 #include "settings/form_init.h"
 
@@ -50,6 +54,14 @@ int main(int argc, char** argv) {
                     m.main_box ? m.main_box->y1 : 0, m.bottom_box ? m.bottom_box->x0 : 0,
                     m.bottom_box ? m.bottom_box->y0 : 0, m.bottom_box ? m.bottom_box->x1 : 0,
                     m.bottom_box ? m.bottom_box->y1 : 0);
+        const lt::TextBlock block = lt::layout_text(lt::load_font(QString(), 160), lt::to_vertical(titles.main_title), 8,
+                                                    lt::Align::Center, true);
+        for (const lt::FontRun& run : block.runs()) {
+            const lt::FontLocation& where = block.fonts()[run.font].location();
+            std::printf("run \"%s\": %s #%d\n", qUtf8Printable(QString(run.text).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                        qUtf8Printable(where.path), where.index);
+        }
+        for (const QString& hint : o.notes.texts()) std::printf("[提示] %s\n", qUtf8Printable(hint));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace lt {
 
@@ -66,12 +67,81 @@ ComposeParams compose_params_from_form(const FormValues& f) {
     p.seal_w = int_value(f, "var_seal_w", 70, 20, 300);
     p.seal_h = int_value(f, "var_seal_h", 88, 20, 400);
     p.seal_r = int_value(f, "var_seal_r", 14, 0, 80);
+    p.fit_main = f.flag(QStringLiteral("var_main_auto_shrink"));
     return p;
 }
 
+namespace {
+
+// The main title and its subtitle laid out for one main font: the blocks, where they stand, and
+// the canvas pixels their ink (the title's with its stroke) covers.
+struct MainGroup {
+    TextBlock block;
+    Point at;
+    int tw = 0, th = 0;
+    TextBlock sub_block;
+    Point sub_at;
+    PixelRect ink;
+};
+
+MainGroup layout_main_group(const ComposeParams& p, const Font& main_font, const QString& main_title,
+                            const QString& sub, const Font* sub_font) {
+    MainGroup g;
+    const QString text = p.horizontal ? trim_ws(main_title) : to_vertical(main_title);
+    const int spacing = p.horizontal ? 6 : 8;
+    g.block = layout_text(main_font, text, spacing, Align::Center, !p.horizontal);
+    const Box mb = measured_box(g.block);
+    g.tw = mb.x1 - mb.x0, g.th = mb.y1 - mb.y0;
+    g.at = {trunc_int(p.main_center_x - g.tw / 2.0), trunc_int(p.main_center_y - g.th / 2.0)};
+    g.ink = g.block.ink(p.main_stroke).translated(g.at.x, g.at.y);
+    if (sub_font) {
+        g.sub_block = layout_text(*sub_font, sub, 2);
+        const Box sb = measured_box(g.sub_block);
+        const int sw = sb.x1 - sb.x0;
+        // Below the title's ink rather than its layout box, which the ink overhangs by its
+        // measured top.
+        g.sub_at = {trunc_int(p.main_center_x - sw / 2.0), trunc_int(static_cast<double>(g.at.y) + mb.y0 + g.th + 14)};
+        g.ink = g.ink.united(g.sub_block.ink(0).translated(g.sub_at.x, g.sub_at.y));
+    }
+    return g;
+}
+
+PixelRect as_rect(const Box& b) { return {b.x0, b.y0, b.x1, b.y1}; }
+
+bool leaves_canvas(const PixelRect& ink, int w, int h) {
+    return !ink.empty() && (ink.x0 < 0 || ink.y0 < 0 || ink.x1 > w || ink.y1 > h);
+}
+
+bool overlaps(const PixelRect& ink, const std::optional<Box>& bar) {
+    return bar && !ink.intersected(as_rect(*bar)).empty();
+}
+
+void add_uncovered(QString& all, const TextBlock& block) {
+    for (char32_t c : block.uncovered().toStdU32String()) {
+        const QString ch = QString::fromUcs4(&c, 1);
+        if (!all.contains(ch)) all += ch;
+    }
+}
+
+}  // namespace
+
+QStringList ComposeNotes::texts() const {
+    QStringList out;
+    if (!uncovered.isEmpty()) {
+        QStringList chars;
+        for (char32_t c : uncovered.toStdU32String()) chars << QString::fromUcs4(&c, 1);
+        out << QStringLiteral("没有字体包含这些字符，画成了方框：%1").arg(chars.join(QLatin1Char(' ')));
+    }
+    if (fitted_main_size > 0) out << QStringLiteral("主标题自动缩小为 %1 像素").arg(fitted_main_size);
+    if (main_off_canvas) out << QStringLiteral("主标题超出画布");
+    if (main_over_bar) out << QStringLiteral("主标题与底部条重叠");
+    return out;
+}
+
 Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, const QString& sub_title) {
-    Overlay out{Image(p.w, p.h), {}};
+    Overlay out{Image(p.w, p.h), {}, {}};
     OverlayMeta& meta = out.meta;
+    ComposeNotes& notes = out.notes;
     meta.canvas_w = p.w;
     meta.canvas_h = p.h;
     meta.main_center = {p.main_center_x, p.main_center_y};
@@ -82,53 +152,83 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
     const Font small_font = load_font(p.small_font_path, p.small_size);
     const Font seal_font = load_font(p.small_font_path, p.seal_font_size);
 
-    if (p.draw_main) {
-        const QString text = p.horizontal ? trim_ws(main_title) : to_vertical(main_title);
-        const int spacing = p.horizontal ? 6 : 8;
-        const bool vertical = !p.horizontal;
-        const TextBlock block = layout_text(main_font, text, spacing, Align::Center, vertical);
-        const Box mb = measured_box(block);
-        const int tw = mb.x1 - mb.x0, th = mb.y1 - mb.y0;
-        const int x = trunc_int(p.main_center_x - tw / 2.0);
-        const int y = trunc_int(p.main_center_y - th / 2.0);
-        draw_text_with_shadow(out.image, {x, y}, text, main_font, p.main_fill, p.main_stroke, p.main_stroke_color,
-                              p.main_shadow, {2, 2}, p.main_shadow_alpha, spacing, Align::Center, vertical);
-        meta.main_box = Box{x, y, x + tw, y + th};
+    // The bottom bar is laid out first: the main title is checked against its box. It is drawn
+    // after the main title all the same.
+    constexpr int gap = 16;
+    const double half_seal_w = p.seal_w / 2.0, half_seal_h = p.seal_h / 2.0;
+    TextBlock left, right, seal;
+    Point left_at, right_at;
+    if (p.draw_bottom) {
+        left = layout_text(small_font, p.left_tag, 2);
+        right = layout_text(small_font, p.right_tag, 2);
+        seal = layout_text(seal_font, seal_text_lines(p.seal_text, true), 2, Align::Center, true);
+        const Box lb = measured_box(left), rb = measured_box(right);
+        const int wl = lb.x1 - lb.x0, hl = lb.y1 - lb.y0;
+        const int wr = rb.x1 - rb.x0, hr = rb.y1 - rb.y0;
+        left_at = {trunc_int(p.bottom_cx - half_seal_w - gap - wl), trunc_int(p.bottom_cy - hl / 2.0)};
+        right_at = {trunc_int(p.bottom_cx + half_seal_w + gap), trunc_int(p.bottom_cy - hr / 2.0)};
+        const Box sealbox{trunc_int(p.bottom_cx - half_seal_w), trunc_int(p.bottom_cy - half_seal_h),
+                          trunc_int(p.bottom_cx + half_seal_w), trunc_int(p.bottom_cy + half_seal_h)};
+        meta.bottom_box = Box{std::min({left_at.x, sealbox.x0, right_at.x}), std::min({left_at.y, sealbox.y0, right_at.y}),
+                              std::max({left_at.x + wl, sealbox.x1, right_at.x + wr}),
+                              std::max({left_at.y + hl, sealbox.y1, right_at.y + hr})};
+    }
 
+    if (p.draw_main) {
+        std::optional<Font> sub_font;
+        QString sub;
         if (!sub_title.isEmpty()) {
-            const Font sub_font = load_font(p.small_font_path, p.sub_font_size);
-            const QString sub = trim_ws(sub_title);
-            const Box sb = bbox_multiline(sub, sub_font, 2);
-            const int sw = sb.x1 - sb.x0;
-            // Below the title's ink rather than its layout box, which the ink overhangs by its
-            // measured top.
-            const Point at{trunc_int(p.main_center_x - sw / 2.0), trunc_int(static_cast<double>(y) + mb.y0 + th + 14)};
-            draw_text_with_shadow(out.image, at, sub, sub_font, {255, 255, 255, 220}, 0, {0, 0, 0, 0}, true, {1, 1},
-                                  120, 2);
+            sub_font = load_font(p.small_font_path, p.sub_font_size);
+            sub = trim_ws(sub_title);
         }
+        const Font* sub_ptr = sub_font ? &*sub_font : nullptr;
+        MainGroup g = layout_main_group(p, main_font, main_title, sub, sub_ptr);
+        auto fits = [&](const MainGroup& m) { return !leaves_canvas(m.ink, p.w, p.h) && !overlaps(m.ink, meta.bottom_box); };
+        if (p.fit_main && !fits(g) && main_font.pixel_size() == p.main_size) {
+            // The largest whole size from the minimum up that fits; the minimum when none does.
+            int lo = MIN_FITTED_MAIN_SIZE, hi = p.main_size - 1;
+            std::optional<MainGroup> best;
+            int best_size = 0;
+            while (lo <= hi) {
+                const int mid = lo + (hi - lo) / 2;
+                MainGroup m = layout_main_group(p, load_font(p.main_font_path, mid), main_title, sub, sub_ptr);
+                if (fits(m)) {
+                    best = std::move(m), best_size = mid;
+                    lo = mid + 1;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            if (!best && p.main_size > MIN_FITTED_MAIN_SIZE) {
+                best = layout_main_group(p, load_font(p.main_font_path, MIN_FITTED_MAIN_SIZE), main_title, sub, sub_ptr);
+                best_size = MIN_FITTED_MAIN_SIZE;
+            }
+            if (best) {
+                g = std::move(*best);
+                notes.fitted_main_size = best_size;
+            }
+        }
+        draw_text_block(out.image, g.at, g.block, p.main_fill, p.main_stroke, p.main_stroke_color, p.main_shadow,
+                        {2, 2}, p.main_shadow_alpha);
+        meta.main_box = Box{g.at.x, g.at.y, g.at.x + g.tw, g.at.y + g.th};
+        if (sub_font)
+            draw_text_block(out.image, g.sub_at, g.sub_block, {255, 255, 255, 220}, 0, {0, 0, 0, 0}, true, {1, 1}, 120);
+        notes.main_off_canvas = leaves_canvas(g.ink, p.w, p.h);
+        notes.main_over_bar = overlaps(g.ink, meta.bottom_box);
+        add_uncovered(notes.uncovered, g.block);
+        add_uncovered(notes.uncovered, g.sub_block);
     }
 
     if (p.draw_bottom) {
-        const Box lb = bbox_multiline(p.left_tag, small_font, 2);
-        const Box rb = bbox_multiline(p.right_tag, small_font, 2);
-        const int wl = lb.x1 - lb.x0, hl = lb.y1 - lb.y0;
-        const int wr = rb.x1 - rb.x0, hr = rb.y1 - rb.y0;
-        constexpr int gap = 16;
-        const double half_seal_w = p.seal_w / 2.0, half_seal_h = p.seal_h / 2.0;
-        const int lx = trunc_int(p.bottom_cx - half_seal_w - gap - wl), ly = trunc_int(p.bottom_cy - hl / 2.0);
-        const int rx = trunc_int(p.bottom_cx + half_seal_w + gap), ry = trunc_int(p.bottom_cy - hr / 2.0);
-
-        draw_text_with_shadow(out.image, {lx, ly}, p.left_tag, small_font, p.small_fill, p.bottom_stroke,
-                              p.bottom_stroke_color, p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha, 2);
-        draw_seal(out.image, {p.bottom_cx, p.bottom_cy}, p.seal_text, seal_font, p.seal_w, p.seal_h,
-                  {220, 35, 35, 235}, {255, 255, 255, 245}, p.seal_r, true);
-        draw_text_with_shadow(out.image, {rx, ry}, p.right_tag, small_font, p.small_fill, p.bottom_stroke,
-                              p.bottom_stroke_color, p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha, 2);
-
-        const Box seal{trunc_int(p.bottom_cx - half_seal_w), trunc_int(p.bottom_cy - half_seal_h),
-                       trunc_int(p.bottom_cx + half_seal_w), trunc_int(p.bottom_cy + half_seal_h)};
-        meta.bottom_box = Box{std::min({lx, seal.x0, rx}), std::min({ly, seal.y0, ry}),
-                              std::max({lx + wl, seal.x1, rx + wr}), std::max({ly + hl, seal.y1, ry + hr})};
+        draw_text_block(out.image, left_at, left, p.small_fill, p.bottom_stroke, p.bottom_stroke_color, p.bottom_shadow,
+                        {1, 1}, p.bottom_shadow_alpha);
+        draw_seal_block(out.image, {p.bottom_cx, p.bottom_cy}, seal, p.seal_w, p.seal_h, {220, 35, 35, 235},
+                        {255, 255, 255, 245}, p.seal_r);
+        draw_text_block(out.image, right_at, right, p.small_fill, p.bottom_stroke, p.bottom_stroke_color,
+                        p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha);
+        add_uncovered(notes.uncovered, left);
+        add_uncovered(notes.uncovered, seal);
+        add_uncovered(notes.uncovered, right);
     }
     return out;
 }

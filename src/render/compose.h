@@ -8,12 +8,27 @@
 #include "render/render_error.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace lt {
+
+// What a composition found worth telling the user; nothing for a title that draws as asked.
+struct ComposeNotes {
+    QString uncovered;           // characters no installed font has, drawn as boxes
+    bool main_off_canvas = false;  // the main title's ink (with its subtitle) leaves the canvas
+    bool main_over_bar = false;    // ... or overlaps the bottom bar's box
+    int fitted_main_size = 0;      // the main size used when fitting shrank it, else 0
+
+    bool empty() const { return uncovered.isEmpty() && !main_off_canvas && !main_over_bar && fitted_main_size == 0; }
+    // One text for each thing found, for a "[提示]" line.
+    QStringList texts() const;
+    friend bool operator==(const ComposeNotes&, const ComposeNotes&) = default;
+};
 
 struct Overlay {
     Image image;
     OverlayMeta meta;
+    ComposeNotes notes;
 };
 
 // The form's values parsed and clamped once: a plain snapshot that any thread may compose from.
@@ -37,7 +52,12 @@ struct ComposeParams {
     bool horizontal = false;  // "横排"
     QString left_tag, right_tag, seal_text;
     int seal_w = 70, seal_h = 88, seal_r = 14;
+    // Shrink the main size, in whole pixels down to MIN_FITTED_MAIN_SIZE, until the main title
+    // and its subtitle fit inside the canvas without touching the bottom bar.
+    bool fit_main = false;
 };
+
+inline constexpr int MIN_FITTED_MAIN_SIZE = 20;
 
 ComposeParams compose_params_from_form(const FormValues& form);
 

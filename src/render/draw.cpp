@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "render/pixel_ops.h"
 #include "render/shapes.h"
+#include "render/vertical_text.h"
 
 #include <algorithm>
 
@@ -12,7 +13,12 @@ void draw_text_with_shadow(Image& img, Point pos, const QString& text, const Fon
                            int stroke_width, Rgba stroke_fill, bool shadow, Point shadow_offset, int shadow_alpha,
                            int spacing, Align align, bool vertical_forms) {
     if (text.isEmpty()) return;
-    const TextBlock block = layout_text(font, text, spacing, align, vertical_forms);
+    draw_text_block(img, pos, layout_text(font, text, spacing, align, vertical_forms), fill_rgba, stroke_width,
+                    stroke_fill, shadow, shadow_offset, shadow_alpha);
+}
+
+void draw_text_block(Image& img, Point pos, const TextBlock& block, Rgba fill_rgba, int stroke_width, Rgba stroke_fill,
+                     bool shadow, Point shadow_offset, int shadow_alpha) {
     const PixelRect canvas{0, 0, img.width(), img.height()};
     const int stroke = std::max(0, stroke_width);
 
@@ -32,7 +38,9 @@ void draw_text_with_shadow(Image& img, Point pos, const QString& text, const Fon
     Layer layer(reach);
     if (shadow) composite_over(layer, shadow_layer);
     if (stroke > 0) paint_shape(layer, block.coverage(pos, stroke, reach), stroke_fill);
-    if (stroke == 0 || fill_rgba != stroke_fill) paint_shape(layer, block.coverage(pos, 0, reach), fill_rgba);
+    if (stroke == 0 || fill_rgba != stroke_fill) paint_shape(layer, block.coverage(pos, 0, reach, false), fill_rgba);
+    // Colour glyphs keep their own colours, at the fill's alpha.
+    block.paint_colour_glyphs(layer, pos, fill_rgba.a);
     composite_over(img, layer);
 }
 
@@ -40,19 +48,18 @@ QString seal_text_lines(const QString& text, bool vertical) {
     QString t = trim_ws(text);
     if (t.isEmpty()) t = QStringLiteral("拾光");
     if (!vertical) return t;
-    QString out;
-    for (char32_t c : t.toStdU32String()) {
-        if (!out.isEmpty()) out += QLatin1Char('\n');
-        out += QString::fromUcs4(&c, 1);
-    }
-    return out;
+    return grapheme_clusters(t).join(QLatin1Char('\n'));
 }
 
 void draw_seal(Image& img, Point center, const QString& text, const Font& font, int w, int h, Rgba bg, Rgba fg,
                int radius, bool vertical) {
+    draw_seal_block(img, center, layout_text(font, seal_text_lines(text, vertical), 2, Align::Center, vertical), w, h,
+                    bg, fg, radius);
+}
+
+void draw_seal_block(Image& img, Point center, const TextBlock& block, int w, int h, Rgba bg, Rgba fg, int radius) {
     const int x0 = trunc_int(center.x - w / 2.0), y0 = trunc_int(center.y - h / 2.0);
     const int x1 = x0 + w, y1 = y0 + h;
-    const TextBlock block = layout_text(font, seal_text_lines(text, vertical), 2, Align::Center, vertical);
     const Box box = measured_box(block);
     const Point at{trunc_int(center.x - (box.x1 - box.x0) / 2.0), trunc_int(center.y - (box.y1 - box.y0) / 2.0)};
 
@@ -62,7 +69,8 @@ void draw_seal(Image& img, Point center, const QString& text, const Font& font, 
     if (reach.empty()) return;
     Layer layer(reach);
     paint_shape(layer, rounded_rect_coverage(x0, y0, x1, y1, radius, reach), bg);
-    paint_shape(layer, block.coverage(at, 0, reach), fg);
+    paint_shape(layer, block.coverage(at, 0, reach, false), fg);
+    block.paint_colour_glyphs(layer, at, fg.a);
     composite_over(img, layer);
 }
 

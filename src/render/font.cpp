@@ -1,13 +1,14 @@
 #include "render/font.h"
 
 #include "render/font_face.h"
+#include "render/font_fallback.h"
 #include "render/render_error.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,23 +42,6 @@ int fc_int(FcPattern* p, const char* object) {
     return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : 0;
 }
 
-// 0 Kai, 1 Hei, 2 Song, 3 any other Chinese face, judged by the family names in every language.
-int cjk_style(const QString& families) {
-    const QString f = families.toLower();
-    auto any = [&](std::initializer_list<const char*> words) {
-        return std::any_of(words.begin(), words.end(), [&](const char* w) { return f.contains(QString::fromUtf8(w)); });
-    };
-    if (any({"kai", "楷"})) return 0;
-    if (any({"hei", "黑", "sans cjk", "source han sans"})) return 1;
-    if (any({"song", "sun", "ming", "宋", "明", "serif cjk", "source han serif"})) return 2;
-    return 3;
-}
-
-bool names_simplified_chinese(const QString& families) {
-    static const QRegularExpression mark(QStringLiteral("\\b(CN|SC|GB)\\b|简|Simplified"));
-    return mark.match(families).hasMatch();
-}
-
 std::optional<FontLocation> query_cjk_font() {
     if (!FcInit()) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
@@ -85,7 +69,7 @@ std::optional<FontLocation> query_cjk_font() {
             names << name;
         }
         const QString families = names.join(QLatin1Char('|'));
-        const Rank rank{cjk_style(families), names_simplified_chinese(families) ? 0 : 1, fc_int(font, FC_INDEX), file};
+        const Rank rank{cjk_style_rank(families), names_simplified_chinese(families) ? 0 : 1, fc_int(font, FC_INDEX), file};
         if (!best || rank < *best) best = rank;
     }
     FcFontSetDestroy(fonts);
@@ -179,6 +163,17 @@ FaceCache& face_cache() {
 }
 
 }  // namespace
+
+std::optional<QString> non_regular_kind(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    if (S_ISREG(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("文件夹");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("命名管道");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("设备");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("套接字");
+    return QStringLiteral("特殊文件");
+}
 
 std::optional<QString> try_windows_font(const QStringList& names) {
     const QString windir = qEnvironmentVariableIsSet("WINDIR") ? qEnvironmentVariable("WINDIR")

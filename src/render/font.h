@@ -41,6 +41,11 @@ private:
 // The size of the built-in default font, which ignores the size asked for.
 inline constexpr int DEFAULT_FONT_SIZE = 24;
 
+// What the path names when it exists but is no regular file ("文件夹", "命名管道", "设备",
+// "套接字", "特殊文件"); absent for a regular file or a path that does not exist. Fonts are
+// opened from regular files only: opening a pipe would wait for a writer.
+std::optional<QString> non_regular_kind(const QString& path);
+
 // The path of the first name that exists in the Windows fonts folder: WINDIR, or "C:\Windows"
 // when it is unset, joined with "Fonts". Absent when none exists.
 std::optional<QString> try_windows_font(const QStringList& names);

@@ -3,15 +3,25 @@
 #include "render/render_error.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_STROKER_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace lt {
 
@@ -37,8 +47,8 @@ std::string load_failure(const FontLocation& where) {
     return QStringLiteral("无法加载字体：%1").arg(where.path).toStdString();
 }
 
-// The smallest part of the mask that holds all its non-zero values.
-Mask trimmed(const Mask& m) {
+// The smallest rectangle inside the mask that holds all its non-zero values (empty for none).
+PixelRect ink_rect(const Mask& m) {
     const int w = m.rect.width();
     auto blank_row = [&](int y) {
         const std::uint8_t* r = m.row(y);
@@ -58,46 +68,159 @@ Mask trimmed(const Mask& m) {
         x1 = b;
     }
     if (y0 >= y1 || x0 >= x1) return {};
-    Mask out(PixelRect{m.rect.x0 + x0, y0, m.rect.x0 + x1, y1});
-    for (int y = y0; y < y1; ++y) std::copy_n(m.row(y) + x0, x1 - x0, out.row(y));
+    return {m.rect.x0 + x0, y0, m.rect.x0 + x1, y1};
+}
+
+Mask cut(const Mask& m, const PixelRect& r) {
+    Mask out(r);
+    for (int y = r.y0; y < r.y1; ++y) std::copy_n(m.row(y) + (r.x0 - m.rect.x0), r.width(), out.row(y));
     return out;
 }
+
+Mask trimmed(const Mask& m) {
+    const PixelRect r = ink_rect(m);
+    return r.empty() ? Mask{} : cut(m, r);
+}
+
+// The shape widened by `by` pixels all round: each pixel takes the largest value within a disc
+// of that radius, the disc's rim antialiased.
+Mask widened(const Mask& m, int by) {
+    if (m.rect.empty() || by <= 0) return m;
+    Mask out(m.rect.expanded(by + 1));
+    const int reach = by + 1;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const double weight = std::clamp(by + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
+            if (weight <= 0) continue;
+            const auto w = static_cast<unsigned>(std::lround(weight * 256));
+            for (int y = m.rect.y0; y < m.rect.y1; ++y) {
+                const std::uint8_t* s = m.row(y);
+                std::uint8_t* d = out.row(y + dy) + (m.rect.x0 + dx - out.rect.x0);
+                for (int x = 0; x < m.rect.width(); ++x)
+                    d[x] = std::max(d[x], static_cast<std::uint8_t>((s[x] * w) >> 8));
+            }
+        }
+    return trimmed(out);
+}
+
+// HarfBuzz's view of a face whose file it cannot read itself (WOFF, WOFF2): the tables FreeType
+// unpacked, by tag.
+hb_blob_t* table_from(hb_face_t*, hb_tag_t tag, void* user_data) {
+    const auto* tables = static_cast<const std::vector<hb_blob_t*>*>(user_data);
+    for (hb_blob_t* t : *tables) {
+        unsigned len = 0;
+        const char* data = hb_blob_get_data(t, &len);
+        // Each blob starts with its 4-byte tag, kept ahead of the table's bytes.
+        if (len >= 4 && HB_TAG(data[0], data[1], data[2], data[3]) == tag)
+            return hb_blob_create_sub_blob(t, 4, len - 4);
+    }
+    return nullptr;
+}
+
+bool has_table(hb_face_t* face, hb_tag_t tag) {
+    hb_blob_t* b = hb_face_reference_table(face, tag);
+    const bool found = hb_blob_get_length(b) > 0;
+    hb_blob_destroy(b);
+    return found;
+}
+
+constexpr hb_tag_t CMAP = HB_TAG('c', 'm', 'a', 'p');
 
 }  // namespace
 
 FontFile::FontFile(const FontLocation& where) : location_(where) {
     FreeTypeLibrary& ft = freetype();
     if (!ft.lib) throw RenderError("FreeType 无法初始化");
+    if (const auto kind = non_regular_kind(where.path))
+        throw RenderError(QStringLiteral("无法加载字体：%1（%2，不是普通文件）").arg(where.path, *kind).toStdString());
+    // Opened without blocking and checked again on the open file, so a path swapped for a pipe
+    // in the meantime cannot hang the caller.
+    const int fd = ::open(QFile::encodeName(where.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw RenderError(load_failure(where));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size >= (off_t{1} << 31)) {
+        ::close(fd);
+        throw RenderError(load_failure(where));
+    }
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED) throw RenderError(load_failure(where));
+    mapped_ = static_cast<const unsigned char*>(data);
+    mapped_size_ = static_cast<std::size_t>(st.st_size);
+    const auto length = static_cast<unsigned>(mapped_size_);
     // HarfBuzz copies any table it has to mend instead of writing into the shared mapping.
-    mapped_ = std::make_unique<QFile>(where.path);
-    const uchar* data = nullptr;
-    if (mapped_->open(QIODevice::ReadOnly) && mapped_->size() > 0 && mapped_->size() < (qint64{1} << 31))
-        data = mapped_->map(0, mapped_->size());
-    if (!data) throw RenderError(load_failure(where));
-    const auto length = static_cast<unsigned>(mapped_->size());
-    bytes_ = hb_blob_create(reinterpret_cast<const char*>(data), length, HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    std::lock_guard lock(ft.open_close);
-    if (FT_New_Memory_Face(ft.lib, data, static_cast<FT_Long>(length), where.index, &ft_face_) != 0) {
-        hb_blob_destroy(bytes_);
+    bytes_ = hb_blob_create(reinterpret_cast<const char*>(mapped_), length, HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    auto fail = [&] {
+        release();
         throw RenderError(load_failure(where));
+    };
+    {
+        std::lock_guard lock(ft.open_close);
+        if (FT_New_Memory_Face(ft.lib, mapped_, static_cast<FT_Long>(length), where.index, &ft_face_) != 0) {
+            ft_face_ = nullptr;
+        } else if (FT_Stroker_New(ft.lib, &stroker_) != 0) {
+            stroker_ = nullptr;
+        }
     }
-    if (FT_Stroker_New(ft.lib, &stroker_) != 0) {
-        FT_Done_Face(ft_face_);
-        hb_blob_destroy(bytes_);
-        throw RenderError(load_failure(where));
-    }
-    hb_face_ = hb_face_create(bytes_, static_cast<unsigned>(where.index));
-    hb_face_make_immutable(hb_face_);
+    if (!ft_face_ || !stroker_) fail();
+    colour_bitmaps_ = FT_HAS_COLOR(ft_face_) && FT_HAS_FIXED_SIZES(ft_face_) && !FT_IS_SCALABLE(ft_face_);
+    // Bitmap-only faces in one colour (BDF, PCF) cannot be drawn at any size.
+    if (!FT_IS_SCALABLE(ft_face_) && !colour_bitmaps_) fail();
+    make_hb_face();
+    if (!hb_face_) fail();
 }
 
-FontFile::~FontFile() {
-    hb_face_destroy(hb_face_);
+void FontFile::make_hb_face() {
+    hb_face_t* direct = hb_face_create(bytes_, static_cast<unsigned>(location_.index));
+    if (has_table(direct, CMAP)) {
+        hb_face_make_immutable(direct);
+        hb_face_ = direct;
+        return;
+    }
+    hb_face_destroy(direct);
+    // A compressed web font: FreeType unpacks its tables; HarfBuzz shapes from those copies.
+    for (FT_UInt i = 0;; ++i) {
+        FT_ULong tag = 0, length = 0;
+        if (FT_Sfnt_Table_Info(ft_face_, i, &tag, &length) != 0) break;
+        std::vector<char> bytes(4 + length);
+        bytes[0] = static_cast<char>(tag >> 24), bytes[1] = static_cast<char>(tag >> 16);
+        bytes[2] = static_cast<char>(tag >> 8), bytes[3] = static_cast<char>(tag);
+        FT_ULong got = length;
+        if (length > 0 && FT_Load_Sfnt_Table(ft_face_, tag, 0, reinterpret_cast<FT_Byte*>(bytes.data() + 4), &got) != 0)
+            continue;
+        auto* copy = new std::vector<char>(std::move(bytes));
+        tables_.push_back(hb_blob_create(copy->data(), static_cast<unsigned>(copy->size()), HB_MEMORY_MODE_READONLY,
+                                         copy, [](void* p) { delete static_cast<std::vector<char>*>(p); }));
+    }
+    hb_face_t* unpacked = hb_face_create_for_tables(table_from, &tables_, nullptr);
+    hb_face_set_upem(unpacked, ft_face_->units_per_EM);
+    hb_face_set_glyph_count(unpacked, static_cast<unsigned>(ft_face_->num_glyphs));
+    if (!has_table(unpacked, CMAP)) {  // no character map HarfBuzz could read (Type 1 and the like)
+        hb_face_destroy(unpacked);
+        return;
+    }
+    hb_face_make_immutable(unpacked);
+    hb_face_ = unpacked;
+}
+
+FontFile::~FontFile() { release(); }
+
+void FontFile::release() {
+    if (hb_face_) hb_face_destroy(hb_face_);
+    hb_face_ = nullptr;
+    for (hb_blob_t* t : tables_) hb_blob_destroy(t);
+    tables_.clear();
     {
         std::lock_guard lock(freetype().open_close);
-        FT_Stroker_Done(stroker_);
-        FT_Done_Face(ft_face_);
+        if (stroker_) FT_Stroker_Done(stroker_);
+        if (ft_face_) FT_Done_Face(ft_face_);
+        stroker_ = nullptr;
+        ft_face_ = nullptr;
     }
-    hb_blob_destroy(bytes_);
+    if (bytes_) hb_blob_destroy(bytes_);
+    bytes_ = nullptr;
+    if (mapped_) ::munmap(const_cast<unsigned char*>(mapped_), mapped_size_);
+    mapped_ = nullptr;
 }
 
 FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)
@@ -106,14 +229,33 @@ FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)
         auto lock = file_->lock();
         FT_Face face = file_->ft_face();
         if (FT_New_Size(face, &ft_size_) != 0) throw RenderError(load_failure(file_->location()));
-        if (pixel_size < 1 || FT_Activate_Size(ft_size_) != 0 ||
-            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
+        bool sized = pixel_size >= 1 && FT_Activate_Size(ft_size_) == 0;
+        if (sized && file_->colour_bitmaps()) {
+            // The smallest strike at least as large as asked, else the largest; scaled when drawn.
+            int best = -1;
+            for (int i = 0; i < face->num_fixed_sizes; ++i) {
+                const FT_Pos ppem = face->available_sizes[i].y_ppem;
+                const FT_Pos best_ppem = best < 0 ? 0 : face->available_sizes[best].y_ppem;
+                const bool big_enough = ppem >= FT_Pos{pixel_size} * 64;
+                const bool best_big = best >= 0 && best_ppem >= FT_Pos{pixel_size} * 64;
+                if (best < 0 || (big_enough && (!best_big || ppem < best_ppem)) || (!big_enough && !best_big && ppem > best_ppem))
+                    best = i;
+            }
+            sized = best >= 0 && FT_Select_Size(face, best) == 0 && face->available_sizes[best].y_ppem > 0;
+            if (sized) bitmap_scale_ = pixel_size * 64.0 / static_cast<double>(face->available_sizes[best].y_ppem);
+        } else if (sized) {
+            sized = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) == 0;
+        }
+        if (!sized) {
             FT_Done_Size(ft_size_);
             throw RenderError(load_failure(file_->location()));
         }
         const FT_Size_Metrics& m = ft_size_->metrics;
-        ascender_ = static_cast<int>(m.ascender >> 6);
-        line_height_ = static_cast<int>((m.ascender - m.descender) >> 6);
+        const auto asc = static_cast<std::int64_t>(std::llround(static_cast<double>(m.ascender) * bitmap_scale_));
+        const auto desc = static_cast<std::int64_t>(std::llround(static_cast<double>(m.descender) * bitmap_scale_));
+        ascender_ = static_cast<int>(asc >> 6);
+        line_height_ = static_cast<int>((asc - desc) >> 6);
+        middle_26_6_ = (asc + desc) / 2;
     }
     hb_font_ = hb_font_create(file_->hb_face());
     hb_font_set_scale(hb_font_, pixel_size * 64, pixel_size * 64);
@@ -131,33 +273,76 @@ std::uint32_t FontFace::nominal_glyph(char32_t c) const {
     return hb_font_get_nominal_glyph(hb_font_, c, &g) ? g : 0;
 }
 
-std::shared_ptr<const Mask> FontFace::glyph_mask(std::uint32_t glyph, int stroke_width) const {
+PixelRect FontFace::glyph_bounds(std::uint32_t glyph, int stroke_width) const {
+    std::optional<PixelRect> known;
+    {
+        std::lock_guard lock(cache_mutex_);
+        if (auto it = bounds_.find(glyph); it != bounds_.end()) known = it->second;
+    }
+    if (!known) {
+        PixelRect r;
+        if (colour()) {
+            hb_glyph_extents_t e{};
+            if (hb_font_get_glyph_extents(hb_font_, glyph, &e) && e.width != 0 && e.height != 0) {
+                // The scaled bitmap may spread a pixel beyond the scaled metrics on each side.
+                const double x0 = e.x_bearing / 64.0, top = -e.y_bearing / 64.0;
+                const double x1 = x0 + e.width / 64.0, bottom = top - e.height / 64.0;
+                r = {static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(top)) - 2,
+                     static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(bottom)) + 2};
+            }
+        } else {
+            auto lock = file_->lock();
+            FT_Face face = file_->ft_face();
+            if (FT_Activate_Size(ft_size_) == 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+                face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
+                FT_BBox b{};
+                FT_Outline_Get_CBox(&face->glyph->outline, &b);
+                r = {static_cast<int>((b.xMin >> 6) - 1), static_cast<int>(-((b.yMax + 63) >> 6) - 1),
+                     static_cast<int>(((b.xMax + 63) >> 6) + 1), static_cast<int>(-(b.yMin >> 6) + 1)};
+            }
+        }
+        std::lock_guard lock(cache_mutex_);
+        if (bounds_.size() > 65536) bounds_.clear();
+        bounds_.emplace(glyph, r);
+        known = r;
+    }
+    return known->expanded(std::max(0, stroke_width) + 1);
+}
+
+std::shared_ptr<const GlyphImage> FontFace::glyph_image(std::uint32_t glyph, int stroke_width) const {
     stroke_width = std::max(0, stroke_width);
     const Key key = (static_cast<Key>(glyph) << 32) | static_cast<std::uint32_t>(stroke_width);
     {
         std::lock_guard lock(cache_mutex_);
         if (auto it = cache_.find(key); it != cache_.end()) {
             lru_.splice(lru_.begin(), lru_, it->second.lru);
-            return it->second.mask;
+            return it->second.image;
         }
     }
-    auto mask = std::make_shared<const Mask>(trimmed(render_glyph(glyph, stroke_width)));
+    auto image = std::make_shared<const GlyphImage>(colour() ? render_colour(glyph, stroke_width)
+                                                             : render_outline(glyph, stroke_width));
+    const std::size_t bytes = image->mask.px.size() + image->colour.size() + sizeof(GlyphImage);
 
     std::lock_guard lock(cache_mutex_);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second.mask;  // another thread was quicker
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.image;  // another thread was quicker
     lru_.push_front(key);
-    cache_.emplace(key, Entry{mask, lru_.begin()});
-    cache_bytes_ += mask->px.size() + sizeof(Mask);
+    cache_.emplace(key, Entry{image, lru_.begin()});
+    cache_bytes_ += bytes;
     while (cache_bytes_ > GLYPH_CACHE_BYTES && lru_.size() > 1) {
         auto old = cache_.find(lru_.back());
-        cache_bytes_ -= old->second.mask->px.size() + sizeof(Mask);
+        cache_bytes_ -= old->second.image->mask.px.size() + old->second.image->colour.size() + sizeof(GlyphImage);
         cache_.erase(old);
         lru_.pop_back();
     }
-    return mask;
+    return image;
 }
 
-Mask FontFace::render_glyph(std::uint32_t glyph, int stroke_width) const {
+std::shared_ptr<const Mask> FontFace::glyph_mask(std::uint32_t glyph, int stroke_width) const {
+    auto image = glyph_image(glyph, stroke_width);
+    return {image, &image->mask};
+}
+
+GlyphImage FontFace::render_outline(std::uint32_t glyph, int stroke_width) const {
     auto lock = file_->lock();
     FT_Face face = file_->ft_face();
     if (FT_Activate_Size(ft_size_) != 0) return {};
@@ -191,7 +376,48 @@ Mask FontFace::render_glyph(std::uint32_t glyph, int stroke_width) const {
         }
     }
     FT_Done_Glyph(g);
-    return m;
+    lock.unlock();
+    return {trimmed(m), {}};
+}
+
+GlyphImage FontFace::render_colour(std::uint32_t glyph, int stroke_width) const {
+    QImage strike;
+    int left = 0, top = 0;
+    {
+        auto lock = file_->lock();
+        FT_Face face = file_->ft_face();
+        if (FT_Activate_Size(ft_size_) != 0 || FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) return {};
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) return {};
+        // FreeType's premultiplied BGRA is QImage's premultiplied ARGB32 in memory.
+        strike = QImage(bm.buffer, static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.pitch,
+                        QImage::Format_ARGB32_Premultiplied)
+                     .copy();
+        left = face->glyph->bitmap_left;
+        top = face->glyph->bitmap_top;
+    }
+    // The strike scaled to the pixel size with Qt's smooth (area-averaging) filter, on the
+    // premultiplied pixels so transparent edges take no dark fringe.
+    const double s = bitmap_scale_;
+    const int x0 = static_cast<int>(std::floor(left * s)), y0 = static_cast<int>(std::floor(-top * s));
+    const int x1 = std::max(x0 + 1, static_cast<int>(std::ceil((left + strike.width()) * s)));
+    const int y1 = std::max(y0 + 1, static_cast<int>(std::ceil((-top + strike.height()) * s)));
+    const QImage scaled = strike.scaled(x1 - x0, y1 - y0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGBA8888);  // straight RGBA
+    Mask alpha(PixelRect{x0, y0, x1, y1});
+    for (int y = y0; y < y1; ++y) {
+        const uchar* src = scaled.constScanLine(y - y0);
+        std::uint8_t* a = alpha.row(y);
+        for (int x = 0; x < x1 - x0; ++x) a[x] = src[4 * x + 3];
+    }
+    if (stroke_width > 0) return {widened(alpha, stroke_width), {}};
+    const PixelRect ink = ink_rect(alpha);
+    if (ink.empty()) return {};
+    GlyphImage out{cut(alpha, ink), std::vector<std::uint8_t>(static_cast<std::size_t>(ink.width()) * ink.height() * 4)};
+    for (int y = ink.y0; y < ink.y1; ++y)
+        std::copy_n(scaled.constScanLine(y - y0) + 4 * (ink.x0 - x0), 4 * ink.width(),
+                    out.colour.data() + static_cast<std::size_t>(y - ink.y0) * ink.width() * 4);
+    return out;
 }
 
 }  // namespace lt

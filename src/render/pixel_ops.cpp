@@ -118,6 +118,18 @@ void paint_shape(Layer& layer, const Mask& coverage, Rgba colour) {
     }
 }
 
+void paint_colours(Layer& layer, const Mask& coverage, const std::uint8_t* rgba, int dx, int dy, std::uint8_t alpha) {
+    const PixelRect r = layer.rect.intersected(coverage.rect.translated(dx, dy));
+    const int w = coverage.rect.width();
+    for (int y = r.y0; y < r.y1; ++y) {
+        const int sy = y - dy;
+        const std::uint8_t* m = coverage.row(sy) + (r.x0 - dx - coverage.rect.x0);
+        const std::uint8_t* c = rgba + (static_cast<std::size_t>(sy - coverage.rect.y0) * w + (r.x0 - dx - coverage.rect.x0)) * 4;
+        std::uint8_t* p = layer.pixels.row(y - layer.rect.y0) + 4 * (r.x0 - layer.rect.x0);
+        for (int x = r.x0; x < r.x1; ++x, ++m, c += 4, p += 4) write_covered(p, Rgba{c[0], c[1], c[2], alpha}, *m);
+    }
+}
+
 void paint_shape(Mask& black_layer, const Mask& coverage, std::uint8_t alpha) {
     const PixelRect r = black_layer.rect.intersected(coverage.rect);
     for (int y = r.y0; y < r.y1; ++y) {

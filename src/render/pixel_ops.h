@@ -53,6 +53,10 @@ struct Layer {
 // the pixel exactly; partial coverage blends the old pixel toward the colour in proportion,
 // weighting colours by their alpha so edges take no dark fringe.
 void paint_shape(Layer& layer, const Mask& coverage, Rgba colour);
+// The same rule with a colour per pixel: coverage moved by (dx, dy), and for each of its pixels
+// the straight RGB at the same place in rgb (4 bytes a pixel, coverage.rect.width() a row) at
+// the given alpha. Colour glyphs are drawn so.
+void paint_colours(Layer& layer, const Mask& coverage, const std::uint8_t* rgba, int dx, int dy, std::uint8_t alpha);
 // The same rule on a layer that holds only black at varying alpha (the shadow layer).
 void paint_shape(Mask& black_layer, const Mask& coverage, std::uint8_t alpha);
 

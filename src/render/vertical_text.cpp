@@ -2,16 +2,27 @@
 
 #include "common/parse.h"
 
+#include <QTextBoundaryFinder>
+
 #include <utility>
 
 namespace lt {
 
 QString to_vertical(const QString& s) {
-    QString out;
-    for (char32_t c : trim_ws(s).toStdU32String()) {
-        if (is_ws(c)) continue;
-        if (!out.isEmpty()) out += QLatin1Char('\n');
-        out += QString::fromUcs4(&c, 1);
+    // White space goes first, so a mark after a removed space joins the character before it.
+    QString kept;
+    for (char32_t c : s.toStdU32String())
+        if (!is_ws(c)) kept += QString::fromUcs4(&c, 1);
+    return grapheme_clusters(kept).join(QLatin1Char('\n'));
+}
+
+QStringList grapheme_clusters(const QString& s) {
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        out << s.mid(start, end - start);
+        start = end;
     }
     return out;
 }

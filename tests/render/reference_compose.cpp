@@ -30,7 +30,8 @@ void text_with_shadow(Image& img, Point pos, const QString& text, const Font& fo
         composite_over(layer, shade);
     }
     if (stroke > 0) paint_shape(layer, block.coverage(pos, stroke, canvas), stroke_fill);
-    if (stroke == 0 || fill != stroke_fill) paint_shape(layer, block.coverage(pos, 0, canvas), fill);
+    if (stroke == 0 || fill != stroke_fill) paint_shape(layer, block.coverage(pos, 0, canvas, false), fill);
+    block.paint_colour_glyphs(layer, pos, fill.a);
     composite_over(img, layer);
 }
 
@@ -42,7 +43,9 @@ void seal(Image& img, Point c, const QString& text, const Font& font, int w, int
     const PixelRect canvas = whole(img);
     Layer layer(canvas);
     paint_shape(layer, rounded_rect_coverage(x0, y0, x0 + w, y0 + h, radius, canvas), bg);
-    paint_shape(layer, layout_text(font, lines, 2, Align::Center, true).coverage(at, 0, canvas), fg);
+    const TextBlock block = layout_text(font, lines, 2, Align::Center, true);
+    paint_shape(layer, block.coverage(at, 0, canvas, false), fg);
+    block.paint_colour_glyphs(layer, at, fg.a);
     composite_over(img, layer);
 }
 
