@@ -2,7 +2,9 @@
 // tags, the seal, both shadows) at 1080x1920 and 2160x3840: cold (caches emptied, a new title each
 // time) and warm (the same title again at another position, as during a drag), with the
 // straightforward full-canvas composition for comparison. Memory over 1,000 compositions is
-// reported as counters of the Memory benchmark.
+// reported as counters of the Memory benchmark. A mixed title (Chinese, a symbol the Kai face
+// lacks, a colour emoji) cold and warm beside them, and a title of 3,000 distinct characters at
+// 600 pixels, horizontal and vertical, with its resident memory.
 #include "reference_compose.h"
 #include "render/compose.h"
 #include "render/font.h"
@@ -65,6 +67,50 @@ void BM_ComposeFullCanvasReference(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(lt::reference::compose_full_canvas(p, title, SUBTITLE));
 }
 
+const QString MIXED = QStringLiteral("第1集♥爆笑✨");
+
+void BM_ComposeMixedCold(benchmark::State& state) {
+    const lt::ComposeParams p = params_for(1);
+    lt::find_system_cjk_font();
+    lt::_compose_overlay(p, MIXED, SUBTITLE);  // the installed-face list is asked once per process
+    for (auto _ : state) {
+        state.PauseTiming();
+        lt::clear_font_caches();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(lt::_compose_overlay(p, MIXED, SUBTITLE));
+    }
+}
+
+void BM_ComposeMixedWarm(benchmark::State& state) {
+    lt::ComposeParams p = params_for(1);
+    lt::_compose_overlay(p, MIXED, SUBTITLE);
+    const int x0 = p.main_center_x;
+    int i = 0;
+    for (auto _ : state) {
+        p.main_center_x = x0 + (i++ % 40) - 20;
+        benchmark::DoNotOptimize(lt::_compose_overlay(p, MIXED, SUBTITLE));
+    }
+}
+
+double resident_mib();
+
+// 3,000 distinct CJK characters (from U+4E00) at 600 pixels; range(0) 1 for horizontal.
+void BM_LongTitle600(benchmark::State& state) {
+    lt::FormValues form = lt::default_form_values();
+    form.set_text("var_main_size", "600");
+    if (state.range(0) == 1) form.set_text("var_main_layout", QStringLiteral("横排"));
+    const lt::ComposeParams p = lt::compose_params_from_form(form);
+    QString title;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 3000; ++c) title += QString::fromUcs4(&c, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        lt::clear_font_caches();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(lt::_compose_overlay(p, title, SUBTITLE));
+    }
+    state.counters["rss_MiB"] = resident_mib();
+}
+
 double resident_mib() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -99,6 +145,10 @@ BENCHMARK(BM_ComposeWarm)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterat
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ComposeFullCanvasReference)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ComposeMixedCold)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ComposeMixedWarm)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LongTitle600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Memory1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -91,6 +91,20 @@ const Case cases[] = {
          p.main_size = 300, p.horizontal = true;
      },
      "满屏大字", "溢出"},
+    {"mixed faces and colour emoji, vertical",
+     [](ComposeParams& p) {
+         p = small_canvas(p, 500, 900);
+         p.main_size = 90, p.left_tag = QStringLiteral("第1集♥"), p.seal_text = QStringLiteral("✨"),
+         p.right_tag = QStringLiteral("🇨🇳");
+     },
+     "爆笑✨🔥\u2764\uFE0F", "副标题♪▶🎵"},
+    {"mixed faces, horizontal, semi-transparent, over the edge",
+     [](ComposeParams& p) {
+         p = small_canvas(p, 400, 600);
+         p.horizontal = true, p.main_size = 120, p.main_center_x = 30;
+         p.main_fill = {250, 200, 40, 120}, p.main_stroke = 6, p.main_stroke_color = {20, 40, 200, 90};
+     },
+     "第1集♥🔥e\u0301", "♪"},
     {"groups off", [](ComposeParams& p) { p = small_canvas(p, 300, 300), p.draw_main = false, p.draw_bottom = false; },
      "不画", "不画"},
 };

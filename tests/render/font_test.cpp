@@ -1,5 +1,7 @@
 #include "render/compose.h"
+#include "render/draw.h"
 #include "render/font.h"
+#include "render/text_layout.h"
 #include "settings/form_init.h"
 #include "support/temp_home.h"
 
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace lt;
 
@@ -134,4 +138,105 @@ TEST(LoadFont, ABadMainFontFailsCompositionEvenWithTheMainTitleOff) {
     EXPECT_THROW(_compose_overlay(form, QStringLiteral("标题")), RenderError);
     form.set_text("var_main_font", dir.filePath("missing.ttf"));
     EXPECT_NO_THROW(_compose_overlay(form, QStringLiteral("标题")));
+}
+
+namespace {
+
+// The font's tables wrapped, uncompressed, in a WOFF file: FreeType reads it, HarfBuzz's own
+// reader does not.
+QByteArray as_woff(const QByteArray& sfnt) {
+    auto u16 = [&](int at) { return (quint8(sfnt[at]) << 8) | quint8(sfnt[at + 1]); };
+    auto u32 = [&](int at) { return (quint32(u16(at)) << 16) | quint32(u16(at + 2)); };
+    auto put32 = [](QByteArray& b, quint32 v) {
+        for (int s = 24; s >= 0; s -= 8) b.append(char((v >> s) & 0xFF));
+    };
+    auto put16 = [](QByteArray& b, quint16 v) {
+        b.append(char(v >> 8));
+        b.append(char(v & 0xFF));
+    };
+    const int n = u16(4);
+    quint32 sfnt_size = 12 + 16 * n;
+    for (int i = 0; i < n; ++i) sfnt_size += (u32(12 + 16 * i + 12) + 3) & ~3u;
+    QByteArray dir, data;
+    quint32 offset = 44 + 20 * n;
+    for (int i = 0; i < n; ++i) {
+        const int rec = 12 + 16 * i;
+        const quint32 len = u32(rec + 12);
+        dir.append(sfnt.mid(rec, 4));
+        put32(dir, offset);
+        put32(dir, len);
+        put32(dir, len);
+        put32(dir, u32(rec + 4));
+        QByteArray table = sfnt.mid(int(u32(rec + 8)), int(len));
+        while (table.size() % 4) table.append('\0');
+        data += table;
+        offset += table.size();
+    }
+    QByteArray out("wOFF");
+    put32(out, u32(0));
+    put32(out, offset);
+    put16(out, quint16(n));
+    put16(out, 0);
+    put32(out, sfnt_size);
+    put16(out, 1);
+    put16(out, 0);
+    for (int i = 0; i < 5; ++i) put32(out, 0);
+    return out + dir + data;
+}
+
+}  // namespace
+
+TEST(LoadFont, OnlyRegularFilesAreOpenedAndOthersSayWhatThePathIs) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.ttf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        const char* kind;
+    };
+    for (const Case& c : {Case{fifo, "命名管道"}, Case{dir.path(), "文件夹"}, Case{QStringLiteral("/dev/zero"), "设备"}}) {
+        try {
+            load_font(c.path, 40);  // a pipe must not wait for a writer
+            ADD_FAILURE() << c.kind;
+        } catch (const RenderError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("无法加载字体：%1（%2，不是普通文件）").arg(c.path, QString::fromUtf8(c.kind)));
+        }
+    }
+}
+
+TEST(LoadFont, AWebFontShapesAndDrawsAsItsTrueTypeOriginal) {
+    QTemporaryDir dir;
+    const QString ttf = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const QString woff = test::write_file(dir.filePath("DejaVuSans.woff"), as_woff(file_bytes(ttf)));
+    const QString text = QStringLiteral("Web font, AV");
+    const TextBlock a = layout_text(load_font(ttf, 50), text, 0);
+    const TextBlock b = layout_text(load_font(woff, 50), text, 0);
+    ASSERT_EQ(b.glyphs().size(), a.glyphs().size());
+    for (std::size_t i = 0; i < a.glyphs().size(); ++i) {
+        EXPECT_NE(b.glyphs()[i].glyph, 0u);
+        EXPECT_EQ(b.glyphs()[i].glyph, a.glyphs()[i].glyph);
+        EXPECT_EQ(b.glyphs()[i].x, a.glyphs()[i].x);  // kerning included
+    }
+    Image da(500, 100), db(500, 100);
+    draw_text_with_shadow(da, {5, 5}, text, load_font(ttf, 50), {255, 255, 255, 255});
+    draw_text_with_shadow(db, {5, 5}, text, load_font(woff, 50), {255, 255, 255, 255});
+    EXPECT_EQ(da, db);
+}
+
+TEST(LoadFont, AFontWithoutOutlinesOrCharacterMapFailsToLoad) {
+    QTemporaryDir dir;
+    // A one-glyph BDF bitmap font: FreeType opens it, but it has neither outlines nor tables.
+    const QString bdf = test::write_file(dir.filePath("tiny.bdf"),
+                                         "STARTFONT 2.1\nFONT -x-tiny-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+                                         "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
+                                         "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+                                         "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\n"
+                                         "ENDCHAR\nENDFONT\n");
+    try {
+        load_font(bdf, 40);
+        ADD_FAILURE();
+    } catch (const RenderError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("无法加载字体：%1").arg(bdf));
+    }
 }

@@ -58,3 +58,31 @@ TEST(VerticalForms, HorizontalLayoutIsUntouched) {
     EXPECT_EQ(b.glyphs()[1].glyph, nominal(f, U'…'));
     EXPECT_EQ(b.glyphs()[2].glyph, nominal(f, U'，'));
 }
+
+TEST(ToVertical, EachCharacterAsReadersSeeItTakesOneLine) {
+    struct Case {
+        const char* title;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"e\u0301a", "e\u0301\na"},                                   // a combining accent stays on its letter
+        {"心\u2764\uFE0F好", "心\n\u2764\uFE0F\n好"},                 // an emoji with its variation selector
+        {"\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5", "\U0001F1E8\U0001F1F3\n\U0001F1EF\U0001F1F5"},  // two flags
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467家", "\U0001F468\u200D\U0001F469\u200D\U0001F467\n家"},  // a family
+        {"1\uFE0F\u20E3号", "1\uFE0F\u20E3\n号"},                     // a keycap
+        {"a \u0301 b", "a\u0301\nb"},                                 // white space still goes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(to_vertical(QString::fromUtf8(c.title)), QString::fromUtf8(c.lines)) << c.title;
+}
+
+TEST(ToVertical, AFlagAndAnAccentedLetterEachTakeOneCell) {
+    const Font f = open_font({UKAI, 0}, 60);
+    const QString lines = to_vertical(QStringLiteral("\U0001F1E8\U0001F1F3e\u0301"));
+    const TextBlock b = layout_text(f, lines, 8, Align::Center, true);
+    // Two lines: the block is one pitch taller than a single line.
+    const Box one = bbox_multiline(QStringLiteral("e\u0301"), f, 8, true);
+    const Box two = measured_box(b);
+    EXPECT_EQ(two.y1 - one.y1, f.face().line_height() + 8);
+    EXPECT_EQ(b.runs().size(), 2u);
+}
