@@ -141,7 +141,7 @@ void App::wire_controls() {
 
     for (QCheckBox* part : {f.chk_draw_main, f.chk_draw_bottom})
         connect(part, &QCheckBox::clicked, this, guarded([this] { form_actions_->_on_toggle_generate_parts(); }));
-    for (QCheckBox* check : {f.chk_use_txt_name, f.chk_bottom_shadow, f.chk_main_shadow})
+    for (QCheckBox* check : {f.chk_use_txt_name, f.chk_bottom_shadow, f.chk_main_shadow, f.chk_main_auto_shrink})
         connect(check, &QCheckBox::clicked, this, guarded(refresh));
     connect(f.cbo_main_layout, &QComboBox::textActivated, this, guarded(refresh));
 

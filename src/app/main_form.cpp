@@ -318,6 +318,8 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         btn(1, 4, f.btn_pick_main_font);
         lbl(1, 5, QStringLiteral("主字号："), {12, 0});
         ent(1, 6, QStringLiteral("var_main_size"), QStringLiteral("主字号"), 6, {6, 0});
+        f.chk_main_auto_shrink = b.check(QStringLiteral("主标题自动缩小"), QStringLiteral("var_main_auto_shrink"));
+        put(g, 1, 7, f.chk_main_auto_shrink, {10, 0}, row_top(1), 3);
 
         lbl(2, 0, QStringLiteral("小字字体："));
         put(g, 2, 1, font_entry(QStringLiteral("var_small_font"), QStringLiteral("小字字体")), {6, 6}, row_top(2), 3, true);

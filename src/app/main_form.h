@@ -63,6 +63,7 @@ struct MainForm {
     std::vector<ColorButton> color_buttons;
     QCheckBox* chk_bottom_shadow = nullptr;
     QCheckBox* chk_main_shadow = nullptr;
+    QCheckBox* chk_main_auto_shrink = nullptr;
     std::vector<QuickCenterButton> quick_center_buttons;
     QCheckBox* chk_keep_base_png = nullptr;
     // Run row

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "common/parse.h"
+#include "render/font.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,14 @@
 namespace lt::cli {
 
 namespace {
+
+QString english_kind(const QString& kind) {
+    if (kind == QStringLiteral("文件夹")) return QStringLiteral("a folder");
+    if (kind == QStringLiteral("命名管道")) return QStringLiteral("a named pipe");
+    if (kind == QStringLiteral("设备")) return QStringLiteral("a device");
+    if (kind == QStringLiteral("套接字")) return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
 
 [[noreturn]] void usage(const QString& zh, const QString& en) {
     throw UsageError(QStringLiteral("%1 / %2").arg(zh, en).toStdString());
@@ -43,9 +52,13 @@ QString read_layout(const QString& option, const QString& value) {
 }
 
 // An empty value asks for the system fonts, as an empty font field does; a path that names no
-// file would silently fall back to them, so it is refused here.
+// file would silently fall back to them, so it is refused here. A folder, pipe or device is no
+// font either: the message says what it is.
 QString read_font(const QString& option, const QString& value) {
     const QString v = trim_ws(value);
+    if (const auto kind = non_regular_kind(v))
+        usage(QStringLiteral("%1 无法加载字体：%2（%3，不是普通文件）").arg(option, value, *kind),
+              QStringLiteral("%1: cannot load font: %2 (%3, not a regular file)").arg(option, value, english_kind(*kind)));
     if (!v.isEmpty() && !QFileInfo(v).isFile())
         usage(QStringLiteral("%1 的字体文件不存在：%2").arg(option, value),
               QStringLiteral("%1: no such font file: %2").arg(option, value));
@@ -114,6 +127,7 @@ CliOptions parse_cli_args(const QStringList& args) {
         else if (name == QStringLiteral("--small-font")) o.small_font = read_font(name, value());
         else if (name == QStringLiteral("--no-main")) { no_value(); o.no_main = true; }
         else if (name == QStringLiteral("--no-bottom")) { no_value(); o.no_bottom = true; }
+        else if (name == QStringLiteral("--fit")) { no_value(); o.fit = true; }
         else usage(QStringLiteral("未知选项：%1").arg(arg), QStringLiteral("unknown option: %1").arg(arg));
     }
     return o;
@@ -130,6 +144,7 @@ void apply_to_form(const CliOptions& o, FormValues& form) {
     if (o.small_font) form.set_text(QStringLiteral("var_small_font"), *o.small_font);
     if (o.no_main) form.set_flag(QStringLiteral("var_draw_main"), false);
     if (o.no_bottom) form.set_flag(QStringLiteral("var_draw_bottom"), false);
+    if (o.fit) form.set_flag(QStringLiteral("var_main_auto_shrink"), true);
 }
 
 }  // namespace lt::cli

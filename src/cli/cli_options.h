@@ -32,6 +32,7 @@ struct CliOptions {
     std::optional<QString> small_font;
     bool no_main = false;
     bool no_bottom = false;
+    bool fit = false;                   // shrink main titles that do not fit (as "主标题自动缩小")
     QStringList paths;                  // title files and folders, in the given order
 };
 

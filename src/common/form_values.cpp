@@ -33,9 +33,10 @@ void FormValues::unsubscribe(int id) {
 }
 
 bool is_flag_value(const QString& name) {
-    static const std::array<const char*, 8> flags = {
+    static const std::array<const char*, 9> flags = {
         "var_draw_main", "var_draw_bottom", "var_use_txt_name", "var_bottom_shadow",
-        "var_main_shadow", "var_keep_base_png", "var_auto_open", "win_preview_original"};
+        "var_main_shadow", "var_keep_base_png", "var_auto_open", "win_preview_original",
+        "var_main_auto_shrink"};
     return std::any_of(flags.begin(), flags.end(), [&](const char* f) { return name == QLatin1String(f); });
 }
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLayout>
 #include <QPushButton>
 
@@ -179,8 +180,10 @@ void PreviewController::_maybe_open_preview_and_refresh() {
 void PreviewController::_refresh_preview() {
     if (!window_) return;
     const std::optional<QString> path = list_._selected_txt_path();
+    const QString notice_source = QStringLiteral("compose");
     if (!path) {
         if (PreviewCanvas* c = canvas()) c->delete_items();
+        window_->set_notices(notice_source, {});
         return;
     }
     try {
@@ -188,7 +191,12 @@ void PreviewController::_refresh_preview() {
         Overlay overlay = _compose_overlay(ctx_.form, titles.main_title, titles.sub_title);
         _overlay_meta = overlay.meta;
         _render_to_win_canvas(overlay.image, trim_ws(ctx_.form.text(QStringLiteral("var_bg"))));
+        QStringList lines;
+        for (const QString& hint : overlay.notes.texts())
+            lines << QStringLiteral("[提示] %1：%2").arg(QFileInfo(*path).fileName(), hint);
+        window_->set_notices(notice_source, lines);
     } catch (const std::exception& e) {
+        window_->set_notices(notice_source, {});
         log(QStringLiteral("[预览失败] %1").arg(failure_text(e)));
     }
 }

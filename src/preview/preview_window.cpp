@@ -60,6 +60,25 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
     root->addWidget(frame, 1);
+
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("preview_notice"));
+    notice_->setAccessibleName(QStringLiteral("预览提示"));
+    notice_->setWordWrap(true);
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setContentsMargins(10, 0, 10, 8);
+    notice_->setStyleSheet(QStringLiteral("color: #b35c00;"));
+    notice_->hide();
+    root->addWidget(notice_);
+}
+
+void PreviewWindow::set_notices(const QString& source, const QStringList& lines) {
+    if (lines.isEmpty()) notices_.erase(source);
+    else notices_[source] = lines;
+    QStringList all;
+    for (const auto& [from, text] : notices_) all += text;
+    notice_->setText(all.join(QLatin1Char('\n')));
+    notice_->setVisible(!all.isEmpty());
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {

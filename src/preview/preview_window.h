@@ -2,9 +2,13 @@
 // The "预览窗口" window: the control row (box size, 1:1, close) above the canvas. It holds the
 // controls only; what they do is up to PreviewController.
 
+#include <QStringList>
 #include <QWidget>
 
+#include <map>
+
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QPushButton;
 
@@ -23,6 +27,11 @@ public:
     QPushButton* close_button() const { return close_button_; }
     PreviewCanvas* canvas() const { return canvas_; }
 
+    // The notice line under the canvas: hints from several sources (the composition, safe areas,
+    // ...), each source's lines replacing its earlier ones; hidden while no source has any.
+    void set_notices(const QString& source, const QStringList& lines);
+    QLabel* notice_label() const { return notice_; }
+
 signals:
     // The window manager's close button; the window stays until the controller destroys it.
     void close_requested();
@@ -35,6 +44,8 @@ private:
     QCheckBox* original_check_;
     QPushButton* close_button_;
     PreviewCanvas* canvas_;
+    QLabel* notice_;
+    std::map<QString, QStringList> notices_;
 };
 
 }  // namespace lt

@@ -51,6 +51,7 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
         {"preview_geometry", &C::preview_geometry},
         {"auto_open_preview", &C::auto_open_preview},
         {"use_txt_filename_as_title", &C::use_txt_filename_as_title},
+        {"main_auto_shrink", &C::main_auto_shrink},
     }};
     return fields;
 }

@@ -105,6 +105,11 @@ void migrate_cfg(CfgJson& held, const CfgJson& file_obj, const std::function<voi
         step_157(held);
         finish(157);
     }
+    // Fitting long main titles came in at 159; older files keep drawing as they did.
+    if (version() < 159) {
+        held["main_auto_shrink"] = 0;
+        finish(159);
+    }
 }
 
 }  // namespace lt

@@ -37,6 +37,12 @@ private:
     bool& flag_;
 };
 
+// A composed title ready to write, with what the composition found worth telling.
+struct EncodedTitle {
+    QByteArray png;
+    QStringList hints;
+};
+
 }  // namespace
 
 QString BatchRun::_name_suffix() const {
@@ -148,7 +154,7 @@ BatchResult BatchRun::generate_pngs() {
     // (they depend on the form) and writes files and log lines in list order, so when title k
     // fails no file of a later title has been written.
     std::optional<WorkerPool> pool(std::in_place, render_thread_count());
-    OrderedResults<QByteArray> ahead(*pool, static_cast<std::size_t>(pool->size()) + 2);
+    OrderedResults<EncodedTitle> ahead(*pool, static_cast<std::size_t>(pool->size()) + 2);
     std::size_t next_to_start = 0;
 
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -165,11 +171,12 @@ BatchResult BatchRun::generate_pngs() {
                 const TitlePair titles = list_._get_titles_for_path(files[next_to_start]);
                 ahead.submit([params, titles] {
                     const Overlay overlay = _compose_overlay(params, titles.main_title, titles.sub_title);
-                    return encode_png(overlay.image);
+                    return EncodedTitle{encode_png(overlay.image), overlay.notes.texts()};
                 });
                 ++next_to_start;
             }
-            const QByteArray png = ahead.take();
+            const EncodedTitle encoded = ahead.take();
+            const QByteArray& png = encoded.png;
 
             const QString stem = file_stem(p) + suffix;
             const QString base_name = stem + QStringLiteral(".png");
@@ -189,6 +196,8 @@ BatchResult BatchRun::generate_pngs() {
                 ++files_done;
             }
             if (n > 0) ui.log_line(QStringLiteral("        -> 裂变 _01.._%1").arg(copy_number(n)));
+            for (const QString& hint : encoded.hints)
+                ui.log_line(QStringLiteral("[提示] %1：%2").arg(QFileInfo(p).fileName(), hint));
             ui.progress(files_done, files_total);
         } catch (const std::exception& e) {
             pool.reset();  // stop rendering titles that will never be written

@@ -221,6 +221,8 @@ TEST_F(CliTest, ValuesThatCannotBeReadAreUsageErrors) {
         {{"--size", "720X1280", "t"}, "--size"},
         {{"--layout", "斜排", "t"}, "--layout"},
         {{"--main-font", "missing.ttf", "t"}, "missing.ttf"},
+        {{"--main-font", "t", "t"}, "无法加载字体：t（文件夹，不是普通文件）"},
+        {{"--small-font", "/dev/zero", "t"}, "cannot load font: /dev/zero (a device, not a regular file)"},
         {{"--settings", "missing.json", "t"}, "missing.json"},
         {{"--bogus", "t"}, "--bogus"},
         {{"--out"}, "--out"},
@@ -289,7 +291,7 @@ TEST_F(CliTest, LegacySettingsFileGivenWithSettingsIsMigratedAndUsed) {
     EXPECT_TRUE(r.out.first().endsWith("画布=720x1280"));
     EXPECT_EQ(entries(path("out")), (QStringList{"a_01.png", "a_02.png"}));
     const StickerConfig migrated = _load_cfg({legacy, {}});
-    EXPECT_EQ(migrated.cfg_version, 157);
+    EXPECT_EQ(migrated.cfg_version, 159);
     EXPECT_EQ(migrated.main_color, "#FFFFFF");
     EXPECT_EQ(migrated.bottom_stroke, 2);
     EXPECT_EQ(migrated.out_dir, "") << "the run's own values are not written back";

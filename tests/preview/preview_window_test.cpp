@@ -2,6 +2,7 @@
 // mouse, the box size and 1:1 mode, and the stored geometry.
 #include "preview/preview_canvas.h"
 #include "preview/preview_controller.h"
+#include "preview/preview_window.h"
 #include "preview/window_geometry_text.h"
 #include "settings/form_init.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -417,6 +419,27 @@ TEST_F(PreviewWindowTest, PickingAndClearingTheBackground) {
     EXPECT_EQ(field("var_bg"), "");
     EXPECT_EQ(canvas()->picture().pixel(0, 0), qRgb(16, 16, 16));
     EXPECT_FALSE(settings_written());  // neither saves the settings
+}
+
+}  // namespace
+}  // namespace lt
+
+namespace lt {
+namespace {
+
+TEST_F(PreviewWindowTest, HintsShowUnderTheCanvasAndGoWhenTheTitleFits) {
+    ctx.form.set_text(QStringLiteral("var_main_size"), QStringLiteral("400"));
+    preview->open_preview_window();
+    ASSERT_NE(preview->preview_window(), nullptr);
+    QLabel* notice = static_cast<PreviewWindow*>(preview->preview_window())->notice_label();
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), QStringLiteral("[提示] 第01集.txt：主标题超出画布\n[提示] 第01集.txt：主标题与底部条重叠"));
+
+    ctx.form.set_text(QStringLiteral("var_main_size"), QStringLiteral("100"));
+    preview->_refresh_preview();
+    EXPECT_TRUE(notice->isHidden());
+    EXPECT_EQ(notice->text(), QString());
+    EXPECT_EQ(ui.log, QStringList{});
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ StickerConfig unusual_values_record() {
     c.out_dir = QStringLiteral("C:\\视频\\_贴片输出");
     c.user_set_out = 1;
     c.preview_bg = QStringLiteral("tab\there\nnew line") + QChar(0x01) + QChar(0x1f) + QChar(0x7f) + QStringLiteral("😀");
-    c.cfg_version = 157;
+    c.cfg_version = 200;
     c.canvas_w = -5;
     c.main_x_ratio = 1.0;
     c.main_y_ratio = 0.0;

@@ -54,6 +54,7 @@ inline StickerConfig every_field_changed() {
     c.preview_geometry = QStringLiteral("800x600+20+30");
     c.auto_open_preview = 0;
     c.use_txt_filename_as_title = 0;
+    c.main_auto_shrink = 1;
     return c;
 }
 

@@ -170,7 +170,9 @@ TEST_F(BatchRunTest, HundredFiftyCopiesAreNumberedWithAtLeastTwoDigits) {
         EXPECT_TRUE(files.contains(name)) << name;
     EXPECT_FALSE(files.contains("x.png"));
     EXPECT_FALSE(files.contains("x_151.png"));
-    EXPECT_EQ(ui.log.mid(1), (QStringList{"        -> 裂变 _01.._150", "[完成] 基础PNG=0  裂变PNG=150  合计=150"}));
+    // The title is too large for this canvas, which the hints after the copies say.
+    EXPECT_EQ(ui.log.mid(1), (QStringList{"        -> 裂变 _01.._150", "[提示] x.txt：主标题超出画布",
+                                          "[提示] x.txt：主标题与底部条重叠", "[完成] 基础PNG=0  裂变PNG=150  合计=150"}));
 }
 
 TEST_F(BatchRunTest, NameSuffixFollowsTheElementCheckButtons) {
@@ -449,6 +451,39 @@ TEST(BatchFileWriter, FolderAtTheNameFailsNamingThePathAndLeavesNoTemporaryFile)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a.png"});
+}
+
+}  // namespace
+}  // namespace lt
+
+namespace lt {
+namespace {
+
+TEST_F(BatchRunTest, HintsFollowTheGeneratedLineOfTheirTitle) {
+    const QString dir = work.filePath("提示");
+    const QString lacking = QStringLiteral("长安\u0378.txt");
+    const QString tall = QStringLiteral("一二三四五六七八九十一二三四.txt");
+    list(make_titles("提示", {QStringLiteral("第1集♥.txt"), lacking, tall}), dir);
+
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    EXPECT_EQ(ui.log.mid(1), (QStringList{
+                                 "[生成] 第1集♥.png",
+                                 "[生成] 长安\u0378.png",
+                                 "[提示] " + lacking + "：没有字体包含这些字符，画成了方框：\u0378",
+                                 "[生成] 一二三四五六七八九十一二三四.png",
+                                 "[提示] " + tall + "：主标题超出画布",
+                                 "[提示] " + tall + "：主标题与底部条重叠",
+                                 "[完成] 基础PNG=3  裂变PNG=0  合计=3"}));
+
+    // Fitting on: the same title shrinks, the generated line stays as it was.
+    ui.log.clear();
+    ctx.form.set_flag(QStringLiteral("var_main_auto_shrink"), true);
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    ASSERT_EQ(ui.log.size(), 7);
+    EXPECT_EQ(ui.log[4], "[生成] 一二三四五六七八九十一二三四.png");
+    EXPECT_TRUE(ui.log[5].startsWith("[提示] " + tall + "：主标题自动缩小为 ")) << ui.log[5].toStdString();
+    EXPECT_TRUE(ui.log[5].endsWith(" 像素"));
+    EXPECT_EQ(stored_cfg().main_auto_shrink, 1);
 }
 
 }  // namespace
