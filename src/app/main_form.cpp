@@ -319,6 +319,8 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         lbl(1, 5, QStringLiteral("主字号："), {12, 0});
         ent(1, 6, QStringLiteral("var_main_size"), QStringLiteral("主字号"), 6, {6, 0});
         f.chk_main_auto_shrink = b.check(QStringLiteral("主标题自动缩小"), QStringLiteral("var_main_auto_shrink"));
+        f.chk_main_auto_shrink->setToolTip(
+            QStringLiteral("主标题超出画布或压到底部条时，逐像素缩小主字号直到放下（不小于 20）"));
         put(g, 1, 7, f.chk_main_auto_shrink, {10, 0}, row_top(1), 3);
 
         lbl(2, 0, QStringLiteral("小字字体："));
