@@ -99,7 +99,9 @@ FileStamp file_stamp(const QString& path) {
 // time and size stay the same. A file stays open while any size of it is cached or in use.
 class FaceCache {
 public:
-    static constexpr std::size_t MAX_FACES = 12;
+    // Room for the sizes a fitted title tries, beside the usual main, small, seal and subtitle
+    // faces and the faces that stand in for missing characters.
+    static constexpr std::size_t MAX_FACES = 24;
 
     Font get(const FontLocation& where, int size) {
         const FileStamp stamp = file_stamp(where.path);
