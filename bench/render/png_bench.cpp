@@ -1,0 +1,48 @@
+// Encoding one overlay as PNG, at the default canvas and at twice its size in each direction
+// (fonts and seal scaled alike), on several titles. The "bytes" counter is the file size.
+#include "render/compose.h"
+#include "render/png_writer.h"
+#include "settings/form_init.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+lt::Overlay overlay_at(int scale, bool horizontal) {
+    lt::FormValues form = lt::default_form_values();
+    form.set_text("var_w", QString::number(1080 * scale));
+    form.set_text("var_h", QString::number(1920 * scale));
+    form.set_text("var_main_size", QString::number(160 * scale));
+    form.set_text("var_small_size", QString::number(36 * scale));
+    form.set_text("var_seal_w", QString::number(70 * scale));
+    form.set_text("var_seal_h", QString::number(88 * scale));
+    if (horizontal) form.set_text("var_main_layout", QStringLiteral("横排"));
+    return lt::_compose_overlay(form, horizontal ? QStringLiteral("山河故人 一别经年") : QStringLiteral("长安十二时辰"),
+                                QStringLiteral("大唐风云录"));
+}
+
+// args: scale (1: 1080 x 1920, 2: 2160 x 3840), horizontal layout (0 or 1).
+void BM_EncodePng(benchmark::State& state) {
+    const lt::Overlay overlay = overlay_at(static_cast<int>(state.range(0)), state.range(1) != 0);
+    qsizetype bytes = 0;
+    for (auto _ : state) bytes = lt::encode_png(overlay.image).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// A canvas without any ink: the least the encoder can be asked to do.
+void BM_EncodeTransparentPng(benchmark::State& state) {
+    const lt::Image empty(1080, 1920);
+    qsizetype bytes = 0;
+    for (auto _ : state) bytes = lt::encode_png(empty).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+}  // namespace
+
+// Single encodings repeated, so the reported median is the median of individual calls.
+BENCHMARK(BM_EncodePng)->Args({1, 0})->Args({1, 1})->Args({2, 0})->Unit(benchmark::kMillisecond)
+    ->Iterations(5)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EncodeTransparentPng)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
