@@ -44,6 +44,26 @@ void QtUi::show_now() {
     QCoreApplication::processEvents(flags);
 }
 
+namespace {
+// A batch run logs hundreds of lines a second; redrawing after each would make the window's
+// thread, which also writes the files, the slowest part of the run. Lines are added at once,
+// and the window is redrawn with them and the progress at most once a frame; the run's end and
+// every box show everything.
+constexpr qint64 kRedrawIntervalMs = 16;
+}  // namespace
+
+void QtUi::show_soon() {
+    if (redrawn_.isValid() && redrawn_.elapsed() < kRedrawIntervalMs) return;
+    // The bar repaints itself at once on every new value, so it only gets one per redraw.
+    if (progress_ && progress_total_ > 0) {
+        progress_->setRange(0, progress_total_);
+        progress_->setValue(progress_done_);
+        progress_->show();
+    }
+    show_now();
+    redrawn_.start();
+}
+
 void QtUi::attach(QListWidget* list, QLabel* count_label, QPlainTextEdit* log, QProgressBar* progress) {
     list_ = list;
     count_label_ = count_label;
@@ -52,6 +72,7 @@ void QtUi::attach(QListWidget* list, QLabel* count_label, QPlainTextEdit* log, Q
 }
 
 void QtUi::message(MessageKind kind, const QString& title, const QString& text) {
+    redrawn_.invalidate();
     switch (kind) {
     case MessageKind::Info: QMessageBox::information(window_, title, text); break;
     case MessageKind::Warning: QMessageBox::warning(window_, title, text); break;
@@ -65,7 +86,7 @@ void QtUi::log_line(const QString& text) {
     end.movePosition(QTextCursor::End);
     end.insertText(text + QLatin1Char('\n'));
     log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
-    show_now();
+    show_soon();
 }
 
 void QtUi::clear_log() {
@@ -75,14 +96,16 @@ void QtUi::clear_log() {
 void QtUi::progress(int done, int total) {
     if (!progress_) return;
     if (total <= 0) {
+        progress_total_ = 0;
         progress_->hide();
         progress_->reset();
+        show_now();
+        redrawn_.invalidate();
         return;
     }
-    progress_->setRange(0, total);
-    progress_->setValue(done);
-    progress_->show();
-    show_now();
+    progress_done_ = done;
+    progress_total_ = total;
+    show_soon();
 }
 
 QStringList QtUi::ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) {

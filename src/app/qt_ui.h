@@ -5,6 +5,7 @@
 
 #include "common/ui_port.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QLabel;
@@ -49,6 +50,8 @@ public:
 
 private:
     void show_now();
+    // Redraws now unless the window was redrawn less than a frame ago.
+    void show_soon();
 
     QPointer<QWidget> window_;
     QPointer<QListWidget> list_;
@@ -56,6 +59,8 @@ private:
     QPointer<QPlainTextEdit> log_;
     QPointer<QProgressBar> progress_;
     bool run_active_ = false;
+    QElapsedTimer redrawn_;  // since the last redraw during a run; invalid before any
+    int progress_done_ = 0, progress_total_ = 0;  // shown at the next redraw; total 0: none
 };
 
 }  // namespace lt

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace lt::test {
 namespace {
@@ -64,6 +65,26 @@ TEST_F(QtUiTest, ProgressShowsDuringARunAndHidesAtTheEnd) {
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->value(), 3);
     EXPECT_EQ(bar->maximum(), 8);
+    ui.progress(0, 0);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(QtUiTest, ARunsLinesAreAllInTheLogAndTheBarCatchesUpAtTheNextRedraw) {
+    ui.progress(0, 300);
+    EXPECT_TRUE(bar->isVisible());
+    QString expected;
+    for (int i = 1; i <= 300; ++i) {
+        const QString line = QStringLiteral("[生成] %1.png").arg(i);
+        ui.log_line(line);
+        ui.progress(i, 300);
+        expected += line + QLatin1Char('\n');
+    }
+    EXPECT_EQ(log->toPlainText(), expected);
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    QTest::qWait(40);  // more than a frame since the last redraw
+    ui.log_line(QStringLiteral("[完成] 基础PNG=300  裂变PNG=0  合计=300"));
+    EXPECT_EQ(bar->value(), 300);
+    EXPECT_EQ(bar->maximum(), 300);
     ui.progress(0, 0);
     EXPECT_FALSE(bar->isVisible());
 }

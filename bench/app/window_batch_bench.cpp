@@ -1,0 +1,113 @@
+// The "生成PNG" run as the window runs it: log lines into the log panel and the progress bar,
+// both redrawn while the run holds the event loop. Compared with the same run logging nowhere,
+// this shows what the window's thread adds to each title.
+
+#include "app/qt_ui.h"
+#include "common/app_context.h"
+#include "settings/form_actions.h"
+#include "settings/form_init.h"
+#include "titles/batch_run.h"
+#include "titles/txt_list.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// The window's UiPort, without its boxes: a completion box would wait for a click.
+class WindowUiWithoutBoxes : public lt::QtUi {
+public:
+    using QtUi::QtUi;
+    void message(lt::MessageKind kind, const QString&, const QString& text) override {
+        if (kind == lt::MessageKind::Error) throw std::runtime_error(text.toStdString());
+    }
+};
+
+class NoUi : public lt::HeadlessUi {
+public:
+    void message(lt::MessageKind kind, const QString&, const QString& text) override {
+        if (kind == lt::MessageKind::Error) throw std::runtime_error(text.toStdString());
+    }
+};
+
+QStringList make_titles(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 1; i <= count; ++i) {
+        const QString path = QStringLiteral("%1/第%2集.txt").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a title file");
+        f.write(QStringLiteral("山河故人第%1回\n旧梦重温\n").arg(i).toUtf8());
+        paths << path;
+    }
+    return paths;
+}
+
+void run_batch(benchmark::State& state, lt::UiPort& ui) {
+    constexpr int kTitles = 200;
+    QTemporaryDir work;
+    const QStringList paths = make_titles(work.filePath("titles"), kTitles);
+    lt::AppContext ctx;  // empty cfg_path: the run saves no settings
+    ctx.ui = &ui;
+    lt::form_from_cfg(ctx.cfg, ctx.form);
+    ctx._txt_items.assign(paths.begin(), paths.end());
+    ctx.form.set_text(QStringLiteral("var_txt_dir"), work.filePath("titles"));
+    ctx.form.set_text(QStringLiteral("var_out_dir"), work.filePath("out"));
+    lt::TxtListActions txt_list(ctx);
+    lt::FormActions form_actions(ctx);
+    lt::BatchRun run(ctx, txt_list, form_actions);
+    for (auto _ : state) {
+        if (run.generate_pngs().outcome != lt::BatchOutcome::Completed) state.SkipWithError("the run did not complete");
+    }
+    state.counters["titles/s"] = benchmark::Counter(kTitles, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_GeneratePngsInTheWindow(benchmark::State& state) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new QListWidget;
+    auto* count = new QLabel;
+    auto* log = new QPlainTextEdit;
+    auto* bar = new QProgressBar;
+    for (QWidget* w : {static_cast<QWidget*>(list), static_cast<QWidget*>(count), static_cast<QWidget*>(log),
+                       static_cast<QWidget*>(bar)})
+        layout->addWidget(w);
+    bar->setFormat(QStringLiteral("%v/%m"));
+    window.resize(900, 700);
+    window.show();
+    WindowUiWithoutBoxes ui(&window);
+    ui.attach(list, count, log, bar);
+    run_batch(state, ui);
+}
+BENCHMARK(BM_GeneratePngsInTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_GeneratePngsLoggingNowhere(benchmark::State& state) {
+    NoUi ui;
+    run_batch(state, ui);
+}
+BENCHMARK(BM_GeneratePngsLoggingNowhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
