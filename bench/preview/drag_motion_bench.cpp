@@ -1,12 +1,14 @@
 // One drag motion in the preview, as the window runs it: compose the overlay at the default
-// settings, lay it over a 1080 x 1920 JPEG photo, fit the result into the 720 x 520 box with
-// Lanczos and convert it for the screen. The parts are measured alone too, together with the
-// work a motion avoids: decoding the photo and resampling the whole picture.
+// settings (at 1080 x 1920 and at 2160 x 3840), lay it over a JPEG photo, fit the result into the
+// 720 x 520 box with Lanczos or show it at 1:1, and convert it for the screen. The parts are
+// measured alone too, together with the work a motion avoids: decoding the photo and resampling
+// the whole picture.
 
 #include "common/parse.h"
 #include "preview/alpha_composite.h"
 #include "preview/background_cache.h"
 #include "preview/lanczos_resample.h"
+#include "preview/overlay_damage.h"
 #include "preview/preview_renderer.h"
 #include "preview/preview_transform.h"
 #include "render/compose.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -52,25 +55,52 @@ const QString& photo_path() {
 
 const lt::PreviewTransform kFit = lt::preview_transform_for(1080, 1920, 720, 520, false);
 
+// The default form at 1080 x 1920 times scale, fonts and seal scaled alike.
+lt::FormValues form_at(int scale) {
+    lt::FormValues form = lt::default_form_values();
+    form.set_text(QStringLiteral("var_w"), QString::number(1080 * scale));
+    form.set_text(QStringLiteral("var_h"), QString::number(1920 * scale));
+    form.set_text(QStringLiteral("var_main_size"), QString::number(160 * scale));
+    form.set_text(QStringLiteral("var_small_size"), QString::number(36 * scale));
+    form.set_text(QStringLiteral("var_seal_w"), QString::number(70 * scale));
+    form.set_text(QStringLiteral("var_seal_h"), QString::number(88 * scale));
+    return form;
+}
+
 // Each motion moves the main title a little, as a drag does.
 void move_main(lt::FormValues& form, int i) {
     form.set_text(QStringLiteral("var_main_xr"), lt::fixed4(0.40 + (i % 20) * 0.01));
     form.set_text(QStringLiteral("var_main_yr"), lt::fixed4(0.30 + (i % 13) * 0.01));
 }
 
+// args: scale (1: 1080 x 1920, 2: 2160 x 3840), 1:1 mode (0: fitted into the 720 x 520 box).
 void BM_DragMotion(benchmark::State& state) {
-    lt::FormValues form = lt::default_form_values();
+    const int scale = static_cast<int>(state.range(0));
+    lt::FormValues form = form_at(scale);
+    const lt::PreviewTransform t = lt::preview_transform_for(1080 * scale, 1920 * scale, 720, 520, state.range(1) != 0);
     lt::PreviewRenderer renderer;
-    renderer.render(lt::_compose_overlay(form, kMain, kSub).image, photo_path(), kFit.disp_w, kFit.disp_h);
+    std::optional<lt::ComposedOverlay> shown;
+    // What the preview window does on each motion: compose, tell the renderer what moved, show.
+    const auto motion = [&] {
+        lt::ComposedOverlay now{lt::compose_params_from_form(form), {kMain, kSub}, {}, {}};
+        const lt::Overlay overlay = lt::_compose_overlay(now.params, kMain, kSub);
+        now.main_reach = overlay.main_reach;
+        now.bottom_reach = overlay.bottom_reach;
+        lt::OverlayDamage damage{lt::to_qrect(overlay.main_reach).united(lt::to_qrect(overlay.bottom_reach)), {}};
+        if (shown) damage.changed = lt::moved_group_damage(*shown, now);
+        const QImage picture = renderer.render(overlay.image, damage, photo_path(), t.disp_w, t.disp_h);
+        shown = std::move(now);
+        return picture;
+    };
+    motion();
     int i = 0;
     for (auto _ : state) {
         move_main(form, ++i);
-        const lt::Overlay overlay = lt::_compose_overlay(form, kMain, kSub);
-        const QImage shown = renderer.render(overlay.image, photo_path(), kFit.disp_w, kFit.disp_h);
-        benchmark::DoNotOptimize(shown.constBits());
+        benchmark::DoNotOptimize(motion().constBits());
     }
 }
-BENCHMARK(BM_DragMotion)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DragMotion)->Args({1, 0})->Args({1, 1})->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_ComposeOnly(benchmark::State& state) {
     lt::FormValues form = lt::default_form_values();

@@ -187,10 +187,18 @@ void PreviewController::_refresh_preview() {
         return;
     }
     try {
-        const TitlePair titles = list_._get_titles_for_path(*path);
-        Overlay overlay = _compose_overlay(ctx_.form, titles.main_title, titles.sub_title);
+        ComposedOverlay now{compose_params_from_form(ctx_.form), list_._get_titles_for_path(*path), {}, {}};
+        Overlay overlay = _compose_overlay(now.params, now.titles.main_title, now.titles.sub_title);
+        now.main_reach = overlay.main_reach;
+        now.bottom_reach = overlay.bottom_reach;
         _overlay_meta = overlay.meta;
-        _render_to_win_canvas(overlay.image, trim_ws(ctx_.form.text(QStringLiteral("var_bg"))));
+        // A motion recomputes only what the dragged group touched; any other refresh recomputes
+        // everything, so that it also picks up what changed outside the form (a font file).
+        OverlayDamage damage{to_qrect(overlay.main_reach).united(to_qrect(overlay.bottom_reach)), std::nullopt};
+        if (refreshing_for_motion_ && shown_) damage.changed = moved_group_damage(*shown_, now);
+        shown_.reset();
+        if (_render_to_win_canvas(overlay.image, damage, trim_ws(ctx_.form.text(QStringLiteral("var_bg")))))
+            shown_ = std::move(now);
         QStringList lines;
         for (const QString& hint : overlay.notes.texts())
             lines << QStringLiteral("[提示] %1：%2").arg(QFileInfo(*path).fileName(), hint);
@@ -201,18 +209,19 @@ void PreviewController::_refresh_preview() {
     }
 }
 
-void PreviewController::_render_to_win_canvas(const Image& overlay, const QString& bg_path) {
+bool PreviewController::_render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path) {
     PreviewCanvas* c = canvas();
-    if (!window_ || !c) return;
+    if (!window_ || !c) return false;
     const QPointF fractions = c->scroll_fractions();
     const PreviewTransform t =
         preview_transform_for(overlay.width(), overlay.height(), to_int(ctx_.cfg.preview_box_w),
                               to_int(ctx_.cfg.preview_box_h), window_->original_check()->isChecked());
-    const QImage shown = renderer_.render(overlay, bg_path, t.disp_w, t.disp_h);
+    const QImage shown = renderer_.render(overlay, damage, bg_path, t.disp_w, t.disp_h);
     c->show_picture(shown);
     c->set_scroll_region(t.disp_w, t.disp_h);
     _preview_transform = t;
     c->move_to_fractions(fractions);
+    return true;
 }
 
 void PreviewController::pick_bg() {
@@ -250,7 +259,9 @@ void PreviewController::_on_preview_mouse_drag(QPointF p) {
     if (!fields) return;
     ctx_.form.set_text(fields->x_name, fields->x_text);
     ctx_.form.set_text(fields->y_name, fields->y_text);
+    refreshing_for_motion_ = true;
     _refresh_preview();
+    refreshing_for_motion_ = false;
 }
 
 void PreviewController::_on_preview_mouse_up() {

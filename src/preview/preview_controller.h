@@ -6,6 +6,7 @@
 #include "common/app_context.h"
 #include "common/types.h"
 #include "preview/drag_positioning.h"
+#include "preview/overlay_damage.h"
 #include "preview/preview_renderer.h"
 #include "preview/preview_transform.h"
 #include "settings/form_actions.h"
@@ -73,7 +74,8 @@ protected:
 private:
     void build_window();
     void _apply_preview_box();
-    void _render_to_win_canvas(const Image& overlay, const QString& bg_path);
+    // False when there was nothing to show it on.
+    bool _render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path);
     // Closes the window without storing anything.
     void discard_window();
     bool showing_picture() const;
@@ -90,6 +92,10 @@ private:
     std::optional<PreviewTransform> _preview_transform;
     DragState drag_;
     QTimer geometry_timer_;
+    // The composition the renderer shows, and whether the refresh under way is a drag motion,
+    // which only moves one element group.
+    std::optional<ComposedOverlay> shown_;
+    bool refreshing_for_motion_ = false;
 };
 
 }  // namespace lt

@@ -139,7 +139,7 @@ QStringList ComposeNotes::texts() const {
 }
 
 Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, const QString& sub_title) {
-    Overlay out{Image(p.w, p.h), {}, {}};
+    Overlay out{Image(p.w, p.h), {}, {}, {}, {}};
     OverlayMeta& meta = out.meta;
     ComposeNotes& notes = out.notes;
     meta.canvas_w = p.w;
@@ -208,11 +208,14 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
                 notes.fitted_main_size = best_size;
             }
         }
-        draw_text_block(out.image, g.at, g.block, p.main_fill, p.main_stroke, p.main_stroke_color, p.main_shadow,
-                        {2, 2}, p.main_shadow_alpha);
+        out.main_reach = draw_text_block(out.image, g.at, g.block, p.main_fill, p.main_stroke, p.main_stroke_color,
+                                         p.main_shadow, {2, 2}, p.main_shadow_alpha);
         meta.main_box = Box{g.at.x, g.at.y, g.at.x + g.tw, g.at.y + g.th};
-        if (sub_font)
-            draw_text_block(out.image, g.sub_at, g.sub_block, {255, 255, 255, 220}, 0, {0, 0, 0, 0}, true, {1, 1}, 120);
+        if (sub_font) {
+            const PixelRect sub_reach = draw_text_block(out.image, g.sub_at, g.sub_block, {255, 255, 255, 220}, 0,
+                                                        {0, 0, 0, 0}, true, {1, 1}, 120);
+            out.main_reach = out.main_reach.united(sub_reach);
+        }
         notes.main_off_canvas = leaves_canvas(g.ink, p.w, p.h);
         notes.main_over_bar = overlaps(g.ink, meta.bottom_box);
         add_uncovered(notes.uncovered, g.block);
@@ -220,12 +223,13 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
     }
 
     if (p.draw_bottom) {
-        draw_text_block(out.image, left_at, left, p.small_fill, p.bottom_stroke, p.bottom_stroke_color, p.bottom_shadow,
-                        {1, 1}, p.bottom_shadow_alpha);
-        draw_seal_block(out.image, {p.bottom_cx, p.bottom_cy}, seal, p.seal_w, p.seal_h, {220, 35, 35, 235},
-                        {255, 255, 255, 245}, p.seal_r);
-        draw_text_block(out.image, right_at, right, p.small_fill, p.bottom_stroke, p.bottom_stroke_color,
-                        p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha);
+        PixelRect& reach = out.bottom_reach;
+        reach = draw_text_block(out.image, left_at, left, p.small_fill, p.bottom_stroke, p.bottom_stroke_color,
+                                p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha);
+        reach = reach.united(draw_seal_block(out.image, {p.bottom_cx, p.bottom_cy}, seal, p.seal_w, p.seal_h,
+                                             {220, 35, 35, 235}, {255, 255, 255, 245}, p.seal_r));
+        reach = reach.united(draw_text_block(out.image, right_at, right, p.small_fill, p.bottom_stroke,
+                                             p.bottom_stroke_color, p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha));
         add_uncovered(notes.uncovered, left);
         add_uncovered(notes.uncovered, seal);
         add_uncovered(notes.uncovered, right);

@@ -5,6 +5,7 @@
 #include "common/form_values.h"
 #include "common/types.h"
 #include "render/image.h"
+#include "render/pixel_ops.h"
 #include "render/render_error.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ struct Overlay {
     Image image;
     OverlayMeta meta;
     ComposeNotes notes;
+    // Where each element group drew (the main title with its subtitle, the bottom bar); every
+    // pixel outside both is transparent. Empty for a group that is off or drew nothing.
+    PixelRect main_reach, bottom_reach;
 };
 
 // The form's values parsed and clamped once: a plain snapshot that any thread may compose from.
@@ -55,6 +59,8 @@ struct ComposeParams {
     // Shrink the main size, in whole pixels down to MIN_FITTED_MAIN_SIZE, until the main title
     // and its subtitle fit inside the canvas without touching the bottom bar.
     bool fit_main = false;
+
+    friend bool operator==(const ComposeParams&, const ComposeParams&) = default;
 };
 
 inline constexpr int MIN_FITTED_MAIN_SIZE = 20;

@@ -9,16 +9,16 @@
 
 namespace lt {
 
-void draw_text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, Rgba fill_rgba,
-                           int stroke_width, Rgba stroke_fill, bool shadow, Point shadow_offset, int shadow_alpha,
-                           int spacing, Align align, bool vertical_forms) {
-    if (text.isEmpty()) return;
-    draw_text_block(img, pos, layout_text(font, text, spacing, align, vertical_forms), fill_rgba, stroke_width,
-                    stroke_fill, shadow, shadow_offset, shadow_alpha);
+PixelRect draw_text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, Rgba fill_rgba,
+                                int stroke_width, Rgba stroke_fill, bool shadow, Point shadow_offset,
+                                int shadow_alpha, int spacing, Align align, bool vertical_forms) {
+    if (text.isEmpty()) return {};
+    return draw_text_block(img, pos, layout_text(font, text, spacing, align, vertical_forms), fill_rgba,
+                           stroke_width, stroke_fill, shadow, shadow_offset, shadow_alpha);
 }
 
-void draw_text_block(Image& img, Point pos, const TextBlock& block, Rgba fill_rgba, int stroke_width, Rgba stroke_fill,
-                     bool shadow, Point shadow_offset, int shadow_alpha) {
+PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, Rgba fill_rgba, int stroke_width,
+                          Rgba stroke_fill, bool shadow, Point shadow_offset, int shadow_alpha) {
     const PixelRect canvas{0, 0, img.width(), img.height()};
     const int stroke = std::max(0, stroke_width);
 
@@ -33,7 +33,7 @@ void draw_text_block(Image& img, Point pos, const TextBlock& block, Rgba fill_rg
         gaussian_blur(shadow_layer);
         reach = reach.united(shadow_layer.rect);
     }
-    if (reach.empty()) return;
+    if (reach.empty()) return {};
 
     Layer layer(reach);
     if (shadow) composite_over(layer, shadow_layer);
@@ -42,6 +42,7 @@ void draw_text_block(Image& img, Point pos, const TextBlock& block, Rgba fill_rg
     // Colour glyphs keep their own colours, at the fill's alpha.
     block.paint_colour_glyphs(layer, pos, fill_rgba.a);
     composite_over(img, layer);
+    return reach;
 }
 
 QString seal_text_lines(const QString& text, bool vertical) {
@@ -51,13 +52,14 @@ QString seal_text_lines(const QString& text, bool vertical) {
     return grapheme_clusters(t).join(QLatin1Char('\n'));
 }
 
-void draw_seal(Image& img, Point center, const QString& text, const Font& font, int w, int h, Rgba bg, Rgba fg,
-               int radius, bool vertical) {
-    draw_seal_block(img, center, layout_text(font, seal_text_lines(text, vertical), 2, Align::Center, vertical), w, h,
+PixelRect draw_seal(Image& img, Point center, const QString& text, const Font& font, int w, int h, Rgba bg, Rgba fg,
+                    int radius, bool vertical) {
+    return draw_seal_block(img, center, layout_text(font, seal_text_lines(text, vertical), 2, Align::Center, vertical), w, h,
                     bg, fg, radius);
 }
 
-void draw_seal_block(Image& img, Point center, const TextBlock& block, int w, int h, Rgba bg, Rgba fg, int radius) {
+PixelRect draw_seal_block(Image& img, Point center, const TextBlock& block, int w, int h, Rgba bg, Rgba fg,
+                          int radius) {
     const int x0 = trunc_int(center.x - w / 2.0), y0 = trunc_int(center.y - h / 2.0);
     const int x1 = x0 + w, y1 = y0 + h;
     const Box box = measured_box(block);
@@ -66,12 +68,13 @@ void draw_seal_block(Image& img, Point center, const TextBlock& block, int w, in
     const PixelRect canvas{0, 0, img.width(), img.height()};
     const PixelRect seal{x0, y0, x1 + 1, y1 + 1};
     const PixelRect reach = seal.united(block.ink(0).translated(at.x, at.y)).intersected(canvas);
-    if (reach.empty()) return;
+    if (reach.empty()) return {};
     Layer layer(reach);
     paint_shape(layer, rounded_rect_coverage(x0, y0, x1, y1, radius, reach), bg);
     paint_shape(layer, block.coverage(at, 0, reach, false), fg);
     block.paint_colour_glyphs(layer, at, fg.a);
     composite_over(img, layer);
+    return reach;
 }
 
 }  // namespace lt

@@ -3,7 +3,10 @@
 #include "preview/alpha_composite.h"
 #include "preview/background_cache.h"
 #include "preview/lanczos_resample.h"
+#include "preview/overlay_damage.h"
 #include "preview/preview_renderer.h"
+#include "render/compose.h"
+#include "settings/form_init.h"
 
 #include "support/temp_home.h"
 
@@ -179,6 +182,121 @@ TEST_F(BackgroundFile, RendererMatchesTheWholeComputationOnEveryMotion) {
     const QImage on_fill = renderer.render(ov, QString(), 43, 65);
     EXPECT_EQ(on_fill.pixel(42, 64), qRgb(16, 16, 16));
     EXPECT_EQ(renderer.render(ov, path, 43, 65), expected_picture(ov, *bg, 43, 65));
+}
+
+TEST_F(BackgroundFile, MotionsAtOneSizeConvertOnlyWhatChangedYetEqualTheWholeComputation) {
+    QImage photo(160, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 160; ++x) photo.setPixel(x, y, qRgb((x * 5 + y) % 256, (y * 7) % 256, (x + y * 3) % 256));
+    const QString path = home.file("photo.png");
+    ASSERT_TRUE(photo.save(path));
+    const auto bg = cache.background(path, 160, 240);
+
+    // A drag at 1:1, then fitted, then back at 1:1 and fitted again into the same box: each
+    // picture kept by the canvas shows the latest render, equal to the whole computation.
+    struct Step {
+        QPoint at;
+        int dw, dh;
+    };
+    const Step steps[] = {{{40, 50}, 160, 240}, {{41, 52}, 160, 240}, {{140, 230}, 160, 240}, {{3, 4}, 160, 240},
+                          {{3, 4}, 43, 65},     {{60, 61}, 43, 65},   {{62, 58}, 43, 65},   {{62, 58}, 160, 240},
+                          {{10, 200}, 160, 240}, {{11, 201}, 43, 65}, {{150, 0}, 43, 65},   {{150, 0}, 160, 240}};
+    PreviewRenderer renderer;
+    QImage kept;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.at.x() << "," << s.at.y() << " at " << s.dw << "x" << s.dh);
+        const Image ov = overlay_at(160, 240, s.at.x(), s.at.y());
+        const QImage shown = renderer.render(ov, path, s.dw, s.dh);
+        if (kept.size() == shown.size()) {
+            EXPECT_EQ(kept, shown);
+        }
+        kept = shown;
+        EXPECT_EQ(shown, expected_picture(ov, *bg, s.dw, s.dh));
+    }
+}
+
+TEST(OverlayDamage, OnlyWhereTheMovedGroupWasAndIs) {
+    ComposedOverlay before;
+    before.titles = {QStringLiteral("山河"), QStringLiteral("旧梦")};
+    before.main_reach = {100, 200, 180, 600};
+    before.bottom_reach = {50, 700, 250, 760};
+    const auto with = [&](auto change, PixelRect main_reach, PixelRect bottom_reach) {
+        ComposedOverlay now = before;
+        change(now);
+        now.main_reach = main_reach;
+        now.bottom_reach = bottom_reach;
+        return moved_group_damage(before, now);
+    };
+    const auto same = [](ComposedOverlay&) {};
+    EXPECT_EQ(with(same, before.main_reach, before.bottom_reach), QRect());
+    EXPECT_EQ(with([](ComposedOverlay& n) { n.params.main_center_x += 7, n.params.main_center_y -= 3; },
+                   {107, 197, 187, 597}, before.bottom_reach),
+              QRect(100, 197, 87, 403));
+    EXPECT_EQ(with([](ComposedOverlay& n) { n.params.bottom_cy += 40; }, before.main_reach, {50, 740, 250, 800}),
+              QRect(50, 700, 200, 100));
+    EXPECT_EQ(with([](ComposedOverlay& n) { n.params.main_center_x += 1, n.params.bottom_cx += 1; },
+                   before.main_reach, before.bottom_reach),
+              std::nullopt);
+    EXPECT_EQ(with([](ComposedOverlay& n) { n.params.main_center_x += 1, n.params.main_fill.r = 9; },
+                   before.main_reach, before.bottom_reach),
+              std::nullopt);
+    EXPECT_EQ(with([](ComposedOverlay& n) { n.titles.sub_title = QStringLiteral("新梦"); }, before.main_reach,
+                   before.bottom_reach),
+              std::nullopt);
+    // A fitted main title may shrink when the bar moves: only its own moves stay partial.
+    before.params.fit_main = true;
+    EXPECT_EQ(with([](ComposedOverlay& n) { n.params.bottom_cy -= 40; }, before.main_reach, {50, 660, 250, 720}),
+              std::nullopt);
+    EXPECT_EQ(with([](ComposedOverlay& n) { n.params.main_center_y += 5; }, {100, 205, 180, 605}, before.bottom_reach),
+              QRect(100, 200, 80, 405));
+}
+
+// A drag over a photo as the preview runs it, told only what the moved group touched: every
+// motion shows what composing and rendering everything again shows, when the groups overlap,
+// when one leaves the canvas, at 1:1 and fitted.
+TEST_F(BackgroundFile, DragMotionsRecomputingOnlyTheMovedGroupEqualTheWholeComputation) {
+    QImage photo(320, 560, QImage::Format_RGB32);
+    for (int y = 0; y < 560; ++y)
+        for (int x = 0; x < 320; ++x) photo.setPixel(x, y, qRgb((x * 5 + y) % 256, (y * 7) % 256, (x + y * 3) % 256));
+    const QString path = home.file("photo.png");
+    ASSERT_TRUE(photo.save(path));
+    const auto bg = cache.background(path, 320, 560);
+
+    FormValues form = default_form_values();
+    form.set_text(QStringLiteral("var_w"), QStringLiteral("320"));
+    form.set_text(QStringLiteral("var_h"), QStringLiteral("560"));
+    form.set_text(QStringLiteral("var_main_size"), QStringLiteral("60"));
+    const TitlePair titles{QStringLiteral("山河故人"), QStringLiteral("旧梦")};
+
+    struct Motion {
+        const char* group;
+        double x, y;
+        int dw, dh;
+    };
+    const Motion motions[] = {
+        {"main", 0.5, 0.35, 320, 560},  {"main", 0.52, 0.37, 320, 560}, {"main", 0.5, 0.6, 320, 560},
+        {"main", 0.02, 0.95, 320, 560}, {"bottom", 0.5, 0.3, 320, 560}, {"bottom", 0.9, 0.05, 320, 560},
+        {"main", 0.4, 0.4, 91, 160},    {"main", 0.45, 0.5, 91, 160},   {"bottom", 0.45, 0.55, 91, 160},
+        {"bottom", 1.0, 1.0, 91, 160},  {"main", 0.5, 0.1, 320, 560},
+    };
+    PreviewRenderer renderer;
+    std::optional<ComposedOverlay> shown;
+    for (const Motion& m : motions) {
+        SCOPED_TRACE(testing::Message() << m.group << " " << m.x << "," << m.y << " at " << m.dw << "x" << m.dh);
+        const QString prefix = QStringLiteral("var_%1_").arg(QString::fromLatin1(m.group));
+        form.set_text(prefix + "xr", QString::number(m.x));
+        form.set_text(prefix + "yr", QString::number(m.y));
+        ComposedOverlay now{compose_params_from_form(form), titles, {}, {}};
+        const Overlay overlay = _compose_overlay(now.params, titles.main_title, titles.sub_title);
+        now.main_reach = overlay.main_reach;
+        now.bottom_reach = overlay.bottom_reach;
+        OverlayDamage damage{to_qrect(overlay.main_reach).united(to_qrect(overlay.bottom_reach)), std::nullopt};
+        if (shown) damage.changed = moved_group_damage(*shown, now);
+        EXPECT_EQ(alpha_bounds(overlay.image).united(damage.ink), damage.ink) << "ink outside the reach";
+        EXPECT_EQ(renderer.render(overlay.image, damage, path, m.dw, m.dh),
+                  expected_picture(overlay.image, *bg, m.dw, m.dh));
+        shown = now;
+    }
 }
 
 TEST(DisplayPicture, DropsAlpha) {
