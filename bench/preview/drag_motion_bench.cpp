@@ -80,16 +80,18 @@ void BM_DragMotion(benchmark::State& state) {
     const lt::PreviewTransform t = lt::preview_transform_for(1080 * scale, 1920 * scale, 720, 520, state.range(1) != 0);
     lt::PreviewRenderer renderer;
     std::optional<lt::ComposedOverlay> shown;
+    lt::Overlay spent;
     // What the preview window does on each motion: compose, tell the renderer what moved, show.
     const auto motion = [&] {
         lt::ComposedOverlay now{lt::compose_params_from_form(form), {kMain, kSub}, {}, {}};
-        const lt::Overlay overlay = lt::_compose_overlay(now.params, kMain, kSub);
+        lt::Overlay overlay = lt::_compose_overlay(now.params, kMain, kSub, std::move(spent));
         now.main_reach = overlay.main_reach;
         now.bottom_reach = overlay.bottom_reach;
         lt::OverlayDamage damage{lt::to_qrect(overlay.main_reach).united(lt::to_qrect(overlay.bottom_reach)), {}};
         if (shown) damage.changed = lt::moved_group_damage(*shown, now);
         const QImage picture = renderer.render(overlay.image, damage, photo_path(), t.disp_w, t.disp_h);
         shown = std::move(now);
+        spent = std::move(overlay);
         return picture;
     };
     motion();

@@ -188,7 +188,7 @@ void PreviewController::_refresh_preview() {
     }
     try {
         ComposedOverlay now{compose_params_from_form(ctx_.form), list_._get_titles_for_path(*path), {}, {}};
-        Overlay overlay = _compose_overlay(now.params, now.titles.main_title, now.titles.sub_title);
+        Overlay overlay = _compose_overlay(now.params, now.titles.main_title, now.titles.sub_title, std::move(spent_));
         now.main_reach = overlay.main_reach;
         now.bottom_reach = overlay.bottom_reach;
         _overlay_meta = overlay.meta;
@@ -203,6 +203,7 @@ void PreviewController::_refresh_preview() {
         for (const QString& hint : overlay.notes.texts())
             lines << QStringLiteral("[提示] %1：%2").arg(QFileInfo(*path).fileName(), hint);
         window_->set_notices(notice_source, lines);
+        spent_ = std::move(overlay);
     } catch (const std::exception& e) {
         window_->set_notices(notice_source, {});
         log(QStringLiteral("[预览失败] %1").arg(failure_text(e)));

@@ -96,6 +96,7 @@ private:
     // which only moves one element group.
     std::optional<ComposedOverlay> shown_;
     bool refreshing_for_motion_ = false;
+    Overlay spent_;  // the last overlay, whose canvas the next composition draws on
 };
 
 }  // namespace lt

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <cstring>
 
 namespace lt {
 
@@ -139,7 +140,23 @@ QStringList ComposeNotes::texts() const {
 }
 
 Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, const QString& sub_title) {
-    Overlay out{Image(p.w, p.h), {}, {}, {}, {}};
+    return _compose_overlay(p, main_title, sub_title, Overlay{});
+}
+
+Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, const QString& sub_title, Overlay&& spent) {
+    Overlay out{std::move(spent.image), {}, {}, {}, {}};
+    // A canvas moved out before keeps its size but not its pixels: the byte count tells.
+    const std::size_t canvas_bytes = static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 4;
+    if (out.image.width() == p.w && out.image.height() == p.h && out.image.byte_size() == canvas_bytes) {
+        for (const PixelRect& r : {spent.main_reach, spent.bottom_reach}) {
+            if (r.empty()) continue;
+            const std::size_t from = static_cast<std::size_t>(r.x0) * 4;
+            const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+            for (int y = r.y0; y < r.y1; ++y) std::memset(out.image.row(y) + from, 0, bytes);
+        }
+    } else {
+        out.image = Image(p.w, p.h);
+    }
     OverlayMeta& meta = out.meta;
     ComposeNotes& notes = out.notes;
     meta.canvas_w = p.w;

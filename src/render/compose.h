@@ -70,6 +70,12 @@ ComposeParams compose_params_from_form(const FormValues& form);
 // Composes from a snapshot; safe to call from several threads at once. Throws RenderError.
 Overlay _compose_overlay(const ComposeParams& params, const QString& main_title, const QString& sub_title = {});
 
+// The same, drawing on the canvas of an overlay composed before and no longer needed, when it has
+// the size asked for: only its two reaches are cleared, instead of a whole new canvas being
+// allocated and cleared.
+Overlay _compose_overlay(const ComposeParams& params, const QString& main_title, const QString& sub_title,
+                         Overlay&& spent);
+
 // Reads the form afresh and composes. Throws RenderError.
 Overlay _compose_overlay(const FormValues& form, const QString& main_title, const QString& sub_title = {});
 

@@ -170,8 +170,12 @@ BatchResult BatchRun::generate_pngs() {
             while (next_to_start < files.size() && ahead.has_room()) {
                 const TitlePair titles = list_._get_titles_for_path(files[next_to_start]);
                 ahead.submit([params, titles] {
-                    const Overlay overlay = _compose_overlay(params, titles.main_title, titles.sub_title);
-                    return EncodedTitle{encode_png(overlay.image), overlay.notes.texts()};
+                    // Each worker draws every title on the one canvas it keeps for the run.
+                    thread_local Overlay spent;
+                    Overlay overlay = _compose_overlay(params, titles.main_title, titles.sub_title, std::move(spent));
+                    EncodedTitle encoded{encode_png(overlay.image), overlay.notes.texts()};
+                    spent = std::move(overlay);
+                    return encoded;
                 });
                 ++next_to_start;
             }

@@ -251,3 +251,46 @@ TEST(Compose, BothGroupsOffGiveAnEmptyCanvas) {
     EXPECT_FALSE(o.meta.main_box.has_value());
     EXPECT_FALSE(o.meta.bottom_box.has_value());
 }
+
+TEST(Compose, OnASpentCanvasDrawsExactlyWhatANewCanvasDraws) {
+    struct Step {
+        const char* name;
+        std::function<void(FormValues&)> change;
+    };
+    const Step steps[] = {
+        {"default", [](FormValues&) {}},
+        {"main moved", [](FormValues& f) { f.set_text(QStringLiteral("var_main_xr"), QStringLiteral("0.3")); }},
+        {"bottom over the title",
+         [](FormValues& f) { f.set_text(QStringLiteral("var_bottom_yr"), QStringLiteral("0.4")); }},
+        {"bottom off", [](FormValues& f) { f.set_text(QStringLiteral("var_draw_bottom"), QStringLiteral("0")); }},
+        {"other canvas", [](FormValues& f) { f.set_text(QStringLiteral("var_w"), QStringLiteral("700")); }},
+        {"main off, bottom on",
+         [](FormValues& f) {
+             f.set_text(QStringLiteral("var_draw_main"), QStringLiteral("0"));
+             f.set_text(QStringLiteral("var_draw_bottom"), QStringLiteral("1"));
+         }},
+        {"title at the edge", [](FormValues& f) {
+             f.set_text(QStringLiteral("var_draw_main"), QStringLiteral("1"));
+             f.set_text(QStringLiteral("var_main_xr"), QStringLiteral("0"));
+         }},
+    };
+    FormValues form = default_form_values();
+    Overlay spent;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(form);
+        const ComposeParams p = compose_params_from_form(form);
+        const Overlay fresh = _compose_overlay(p, QStringLiteral("山河故人"), QStringLiteral("旧梦"));
+        Overlay reused = _compose_overlay(p, QStringLiteral("山河故人"), QStringLiteral("旧梦"), std::move(spent));
+        EXPECT_EQ(reused.image, fresh.image);
+        EXPECT_EQ(reused.main_reach, fresh.main_reach);
+        EXPECT_EQ(reused.bottom_reach, fresh.bottom_reach);
+        spent = std::move(reused);
+    }
+
+    // A composition that failed took the canvas with it; the next draws on a new one.
+    const ComposeParams p = compose_params_from_form(form);
+    Overlay taken = std::move(spent);
+    EXPECT_EQ(_compose_overlay(p, QStringLiteral("山河"), {}, std::move(spent)).image,
+              _compose_overlay(p, QStringLiteral("山河"), {}).image);
+}
