@@ -56,4 +56,13 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
     return fields;
 }
 
+const std::unordered_set<std::string_view>& cfg_field_keys() {
+    static const std::unordered_set<std::string_view> keys = [] {
+        std::unordered_set<std::string_view> k;
+        for (const CfgField& f : cfg_fields()) k.insert(f.key);
+        return k;
+    }();
+    return keys;
+}
+
 }  // namespace lt

@@ -5,6 +5,8 @@
 #include "settings/sticker_config.h"
 
 #include <array>
+#include <string_view>
+#include <unordered_set>
 #include <cstdint>
 #include <variant>
 
@@ -22,5 +24,8 @@ struct CfgField {
 inline constexpr std::size_t CFG_FIELD_COUNT = 47;
 
 const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields();
+
+// The keys of all fields, for looking keys up while a file is read.
+const std::unordered_set<std::string_view>& cfg_field_keys();
 
 }  // namespace lt

@@ -19,13 +19,25 @@ struct CfgPaths {
 };
 CfgPaths cfg_paths_in(const QString& home);
 
+// Settings files larger than this are not read: they count as unreadable.
+inline constexpr qint64 CFG_FILE_MAX_BYTES = 4 * 1024 * 1024;
+
 // Reads the record from the current file, else the first older one that exists, else defaults;
 // runs the version migrations, each of which writes the whole record to the current path.
 StickerConfig _load_cfg(const CfgPaths& paths);
 
 // Writes the whole record to path; the file on disk is always either the old or the new
-// whole record. Returns false on failure, which callers ignore.
+// whole record. Returns the reason in words when writing failed, empty text when it worked.
+QString save_cfg_file(const StickerConfig& cfg, const QString& path);
+// The same, as a plain success flag.
 bool _save_cfg(const StickerConfig& cfg, const QString& path);
+
+// Where an unreadable settings file is kept before a save replaces it.
+QString unreadable_copy_path(const QString& cfg_path);
+// Copies the file at cfg_path to unreadable_copy_path, replacing an older copy. A path that is
+// no longer there or is no regular file (a folder, a pipe) has nothing to keep. Returns the
+// reason in words when the copy failed, empty text otherwise.
+QString keep_unreadable_copy(const QString& cfg_path);
 
 // The exact bytes of the settings file for this record.
 QByteArray serialize_cfg(const StickerConfig& cfg);
