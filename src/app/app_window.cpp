@@ -9,6 +9,7 @@
 #include "app/window_shortcuts.h"
 #include "preview/preview_controller.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_load.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 #include "titles/batch_run.h"
@@ -68,7 +69,16 @@ App::App(Options options) {
 
     const CfgPaths paths = cfg_paths_in(home_folder());
     ctx_.cfg_path = paths.current;
-    ctx_.cfg = _load_cfg(paths);
+    // The log does not exist yet while the migrations write; a failed write is told once the
+    // window stands.
+    QString migration_failure;
+    ctx_.cfg = load_cfg_with(
+        paths,
+        [&](const StickerConfig& cfg) {
+            const QString error = save_cfg_file(cfg, paths.current);
+            if (migration_failure.isEmpty()) migration_failure = error;
+        },
+        &ctx_.cfg_unreadable_pending);
 
     setWindowTitle(APP_TITLE());
     resize(initial_window_size(screen() ? screen()->availableGeometry() : QRect()));
@@ -86,6 +96,7 @@ App::App(Options options) {
 
     _build_ui();
     _init_dnd();
+    if (!migration_failure.isEmpty()) ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(migration_failure));
     txt_list_->_refresh_txt_list(true);
     if (ctx_.form.flag(QStringLiteral("var_auto_open")))
         ctx_.ui->single_shot(60, [this] { ctx_.maybe_open_preview_and_refresh(); });

@@ -24,6 +24,9 @@ struct AppContext {
     // On while a batch run goes: drops are refused then, so the list, the output folder and
     // the settings file stay as the run found them.
     bool batch_running = false;
+    // The file at cfg_path existed at start-up but could not be read: it is kept beside itself
+    // before the first save replaces it.
+    bool cfg_unreadable_pending = false;
 
     // Hooks into the preview window; they do nothing until a preview is attached.
     std::function<void()> refresh_preview = [] {};
@@ -32,7 +35,12 @@ struct AppContext {
 };
 
 // Writes the record in its current state to cfg_path (no synchronisation from the form).
-// An empty cfg_path writes nothing: the command line never persists settings.
+// An empty cfg_path writes nothing: the command line never persists settings. Before the first
+// save replaces a file that could not be read, a copy of it is kept and a log line names it.
+// Returns the reason in words when the settings could not be saved, empty text otherwise.
+QString write_cfg(AppContext& ctx);
+
+// write_cfg, with a failure reported as a "[失败]" log line.
 void save_cfg(AppContext& ctx);
 
 }  // namespace lt

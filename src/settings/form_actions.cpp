@@ -8,10 +8,14 @@ void FormActions::_sync_cfg_from_ui() { sync_cfg_from_form(ctx_.form, ctx_.cfg);
 
 void FormActions::save_defaults(bool silent) {
     _sync_cfg_from_ui();
-    save_cfg(ctx_);
-    // Confirmed even when the write failed: write failures are never reported.
-    if (!silent && ctx_.ui)
-        ctx_.ui->message(MessageKind::Info, QStringLiteral("已保存"), QStringLiteral("已保存为默认配置（下次启动自动加载）。"));
+    if (silent) {
+        save_cfg(ctx_);
+        return;
+    }
+    const QString error = write_cfg(ctx_);
+    if (!ctx_.ui) return;
+    if (!error.isEmpty()) ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), error);
+    else ctx_.ui->message(MessageKind::Info, QStringLiteral("已保存"), QStringLiteral("已保存为默认配置（下次启动自动加载）。"));
 }
 
 void FormActions::_quick_center(const QString& target, const QString& axis) {

@@ -66,14 +66,16 @@ TEST(SaveDefaults, SilentSaveShowsNoBox) {
     EXPECT_TRUE(w.ui.messages.empty());
 }
 
-TEST(SaveDefaults, ConfirmsEvenWhenTheWriteFails) {
+TEST(SaveDefaults, FailedWriteShowsAnErrorInsteadOfTheConfirmation) {
     Window w;
     w.ctx.cfg_path = w.home.file(QStringLiteral("missing/.title_sticker_cn_v1_5.json"));
     w.type("var_seal_w", QStringLiteral("100"));
     FormActions(w.ctx).save_defaults();
-    EXPECT_EQ(w.ctx.cfg.seal_w, 100);
+    EXPECT_EQ(w.ctx.cfg.seal_w, 100) << "the record in memory is synchronised all the same";
     EXPECT_FALSE(QFileInfo::exists(w.ctx.cfg_path));
-    EXPECT_EQ(w.ui.messages, std::vector<ShownMessage>{SAVED});
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_EQ(w.ui.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(w.ui.messages[0].title, QStringLiteral("错误"));
 }
 
 TEST(SaveCfg, WritesTheRecordAsItIsAndNothingWithoutAPath) {
