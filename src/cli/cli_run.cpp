@@ -7,6 +7,7 @@
 #include "cli/stop_signals.h"
 #include "common/app_context.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_load.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 #include "titles/batch_run.h"
@@ -45,13 +46,13 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
         return kExitUsage;
     }
 
-    // Loading runs the migrations, which write the file they read; nothing else is written:
+    // The command line never writes settings: an older file is upgraded in memory only, and
     // cfg_path stays empty, so the batch run's save stores nothing.
     const CfgPaths paths = options.settings_file.isEmpty()
                                ? cfg_paths_in(home_folder())
                                : CfgPaths{QFileInfo(options.settings_file).absoluteFilePath(), {}};
     AppContext ctx;
-    ctx.cfg = _load_cfg(paths);
+    ctx.cfg = load_cfg_with(paths, [](const StickerConfig&) {});
     form_from_cfg(ctx.cfg, ctx.form);
     ConsoleUi ui(out, err, options.quiet);
     ctx.ui = &ui;

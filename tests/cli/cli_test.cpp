@@ -262,6 +262,17 @@ TEST_F(CliTest, FailureStopsTheRunWithExitCodeOneKeepingEarlierFiles) {
     EXPECT_TRUE(r.err.contains("错误：" + titles[1])) << r.err.toStdString();
 }
 
+TEST_F(CliTest, TitlesThatWouldWriteTheSameFileAreRefusedWithExitCodeThree) {
+    const QStringList one = make_titles("第1季", {"第1集.txt"});
+    const QStringList two = make_titles("第2季", {"第1集.txt"});
+
+    const CliRun r = cli({"--out", "out", "第1季/第1集.txt", "第2季/第1集.txt"});
+
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(r.err.contains("第1集.png ← " + one[0] + "、" + two[0])) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+}
+
 TEST_F(CliTest, WithoutPathsTheStoredTitleFolderIsUsed) {
     make_titles("stored", {"z.txt", "y.txt"});
     StickerConfig cfg;
@@ -279,23 +290,32 @@ TEST_F(CliTest, WithoutPathsTheStoredTitleFolderIsUsed) {
     EXPECT_EQ(read_file(home_cfg), before);
 }
 
-TEST_F(CliTest, LegacySettingsFileGivenWithSettingsIsMigratedAndUsed) {
+TEST_F(CliTest, LegacySettingsFileIsUpgradedInMemoryAndNeverRewritten) {
     make_titles("t", {"a.txt"});
     const QString legacy = write_file(path("legacy.json"),
                                       R"({"cfg_version": 150, "main_color": "black", "bottom_stroke": 0,
                                           "canvas_w": 720, "canvas_h": 1280, "make_variant_copies": 2})");
+    const QByteArray before = read_file(legacy);
 
     const CliRun r = cli({"--settings", "legacy.json", "--out", "out", "t"});
 
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.first().endsWith("画布=720x1280"));
     EXPECT_EQ(entries(path("out")), (QStringList{"a_01.png", "a_02.png"}));
-    const StickerConfig migrated = _load_cfg({legacy, {}});
-    EXPECT_EQ(migrated.cfg_version, 159);
-    EXPECT_EQ(migrated.main_color, "#FFFFFF");
-    EXPECT_EQ(migrated.bottom_stroke, 2);
-    EXPECT_EQ(migrated.out_dir, "") << "the run's own values are not written back";
+    EXPECT_EQ(read_file(legacy), before);
     EXPECT_EQ(entries(home()), QStringList{});
+}
+
+TEST_F(CliTest, OldSettingsInTheHomeFolderStayAsTheyAre) {
+    make_titles("t", {"a.txt"});
+    const QString home_cfg = write_file(cfg_paths_in(home()).current, R"({"cfg_version": 150, "main_color": "black"})");
+    const QByteArray before = read_file(home_cfg);
+
+    const CliRun r = cli({"--out", "out", "t"});
+
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(read_file(home_cfg), before);
+    EXPECT_EQ(entries(home()), QStringList{QFileInfo(home_cfg).fileName()});
 }
 
 TEST_F(CliTest, PngsAreByteIdenticalToTheWindowsBatchRun) {
