@@ -5,6 +5,7 @@
 #include "render/png_writer.h"
 #include "titles/batch_file_writer.h"
 #include "titles/batch_pipeline.h"
+#include "titles/output_names.h"
 #include "titles/title_files.h"
 
 #include <QDir>
@@ -19,9 +20,6 @@ namespace lt {
 namespace {
 
 const QString kErrorTitle = QStringLiteral("错误");
-
-// Copy numbers have at least two digits: 01 … 09, 10 … 99, 100 … 200.
-QString copy_number(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 QString what_of(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -114,7 +112,9 @@ BatchResult BatchRun::generate_pngs() {
         form_actions_._sync_cfg_from_ui();
     }
 
-    save_cfg(ctx_);
+    const QString save_error = write_cfg(ctx_);
+    const QString save_failure = QStringLiteral("[失败] %1").arg(save_error);
+    if (!save_error.isEmpty()) ui.log_line(save_failure);
 
     if (ctx_.cfg.gen_main == 0 && ctx_.cfg.gen_bottom == 0)
         return refuse(QStringLiteral("至少勾选一个生成内容（主标题或底部条）。"));
@@ -127,9 +127,20 @@ BatchResult BatchRun::generate_pngs() {
     const QString out_dir = ctx_.cfg.out_dir;
     if (out_dir.isEmpty()) return refuse(QStringLiteral("输出目录为空。"));
 
-    if (!QDir().mkpath(out_dir)) return fail(QStringLiteral("无法创建输出目录 %1").arg(out_dir));
+    const QString suffix = _name_suffix();
+    const bool keep_base = ctx_.cfg.keep_base_png != 0;
+    const int n = static_cast<int>(ctx_.cfg.make_variant_copies);
+    // One title would silently overwrite (or remove) another's PNG: nothing is written then.
+    if (const auto clashes = find_output_clashes(files, suffix, n); !clashes.empty())
+        return refuse(output_clash_text(clashes));
+
+    // Names are joined to the folder, never interpreted: a title named ":开场" or "~x" stays
+    // inside the output folder.
+    const QString out_folder = literal_path(out_dir);
+    if (!QDir().mkpath(out_folder)) return fail(QStringLiteral("无法创建输出目录 %1").arg(out_dir));
 
     ui.clear_log();
+    if (!save_error.isEmpty()) ui.log_line(save_failure);  // still worth knowing once the run starts
     QString txt_folder = trim_ws(ctx_.form.text(QStringLiteral("var_txt_dir")));
     if (txt_folder.isEmpty()) txt_folder = parent_folder(files.front());
     // One substitution pass: a folder name holding "%2" must not take the later values.
@@ -137,9 +148,6 @@ BatchResult BatchRun::generate_pngs() {
                     .arg(txt_folder, QString::number(files.size()), out_dir, QString::number(ctx_.cfg.canvas_w),
                          QString::number(ctx_.cfg.canvas_h)));
 
-    const QString suffix = _name_suffix();
-    const bool keep_base = ctx_.cfg.keep_base_png != 0;
-    const int n = static_cast<int>(ctx_.cfg.make_variant_copies);
     const bool write_base = n == 0 || keep_base;
     const int files_per_title = (write_base ? 1 : 0) + n;
     const int files_total = static_cast<int>(files.size()) * files_per_title;
@@ -148,7 +156,6 @@ BatchResult BatchRun::generate_pngs() {
 
     // Every title is drawn with the same parameters: the form cannot change during a run.
     const ComposeParams params = compose_params_from_form(ctx_.form);
-    const QDir out(out_dir);
 
     // Titles are composed and encoded ahead on the workers; this thread reads the title files
     // (they depend on the form) and writes files and log lines in list order, so when title k
@@ -182,9 +189,8 @@ BatchResult BatchRun::generate_pngs() {
             const EncodedTitle encoded = ahead.take();
             const QByteArray& png = encoded.png;
 
-            const QString stem = file_stem(p) + suffix;
-            const QString base_name = stem + QStringLiteral(".png");
-            const QString base_path = out.filePath(base_name);
+            const QString base_name = base_png_name(p, suffix);
+            const QString base_path = join_path(out_folder, base_name);
             if (write_base) {
                 write_file_replacing(base_path, png);
                 ++result.base_count;
@@ -195,7 +201,7 @@ BatchResult BatchRun::generate_pngs() {
             }
 
             for (int i = 1; i <= n; ++i) {
-                write_file_replacing(out.filePath(QStringLiteral("%1_%2.png").arg(stem, copy_number(i))), png);
+                write_file_replacing(join_path(out_folder, copy_png_name(p, suffix, i)), png);
                 ++result.copy_count;
                 ++files_done;
             }

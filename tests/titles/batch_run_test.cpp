@@ -9,6 +9,7 @@
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
 #include "titles/batch_file_writer.h"
+#include "titles/output_names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -429,6 +430,82 @@ TEST_F(BatchRunTest, WrittenPngDecodesToTheComposedOverlayWithItsAlpha) {
     // Inside the seal's left edge, away from its corners and its text: the seal's red.
     const QColor seal = decoded.pixelColor(509, 1152);
     EXPECT_EQ((std::array<int, 4>{seal.red(), seal.green(), seal.blue(), seal.alpha()}), (std::array<int, 4>{220, 35, 35, 235}));
+}
+
+TEST_F(BatchRunTest, OutputNamesAreJoinedToTheFolderNeverInterpreted) {
+    const QStringList names{":开场.txt", "-n.txt", "~home.txt", "a b.txt", "引\"号\".txt", "'单'.txt", " 空格 .txt"};
+    list(make_titles("t", names), work.filePath("t"));
+    set("var_w", "200");
+    set("var_h", "200");
+    // A relative output folder that itself begins with ':'.
+    const QString old_cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    set("var_out_dir", ":输出");
+
+    const BatchResult r = run.generate_pngs();
+    QDir::setCurrent(old_cwd);
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Completed) << r.message.toStdString();
+    QStringList expected;
+    for (const QString& n : names) expected << n.chopped(4) + ".png";
+    expected.sort();
+    // Built by hand: QDir::filePath itself would take ":输出" for a resource path.
+    EXPECT_EQ(QDir(work.path() + "/:输出").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "nothing beside the folder";
+}
+
+TEST(OutputClashes, TitlesThatWouldWriteTheSameFile) {
+    struct Case {
+        const char* what;
+        std::vector<QString> files;
+        QString suffix;
+        int copies;
+        std::vector<std::pair<QString, QStringList>> clashes;
+    };
+    const std::vector<Case> cases{
+        {"same stem from two folders", {"/s1/第1集.txt", "/s2/第1集.txt", "/s1/第2集.txt"}, "", 0,
+         {{"第1集.png", {"/s1/第1集.txt", "/s2/第1集.txt"}}}},
+        {"same stem, extension in another case", {"/s/a.txt", "/s/a.TXT"}, "_main", 0, {{"a_main.png", {"/s/a.txt", "/s/a.TXT"}}}},
+        {"same stem with copies: every name", {"/1/a.txt", "/2/a.txt"}, "", 2,
+         {{"a.png", {"/1/a.txt", "/2/a.txt"}}, {"a_01.png", {"/1/a.txt", "/2/a.txt"}}, {"a_02.png", {"/1/a.txt", "/2/a.txt"}}}},
+        {"a copy name equal to another title's name", {"/s/第1集.txt", "/s/第1集_01.txt", "/s/第1集_03.txt"}, "", 2,
+         {{"第1集_01.png", {"/s/第1集.txt", "/s/第1集_01.txt"}}}},
+        {"copies with a suffix", {"/s/a.txt", "/s/a_bottom_02.txt"}, "_bottom", 2, {}},
+        {"copy numbers of three digits", {"/s/a.txt", "/s/a_100.txt", "/s/a_99.txt", "/s/a_0100.txt"}, "", 100,
+         {{"a_99.png", {"/s/a.txt", "/s/a_99.txt"}}, {"a_100.png", {"/s/a.txt", "/s/a_100.txt"}}}},
+        {"no copies: copy-like names are plain names", {"/s/第1集.txt", "/s/第1集_01.txt"}, "", 0, {}},
+        {"the same file listed twice", {"/s/a.txt", "/s/a.txt"}, "", 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<QString, QStringList>> got;
+        for (const OutputClash& k : find_output_clashes(c.files, c.suffix, c.copies)) got.emplace_back(k.png_name, k.title_files);
+        EXPECT_EQ(got, c.clashes);
+    }
+}
+
+TEST_F(BatchRunTest, ClashingTitlesAreRefusedBeforeTheFolderIsCreated) {
+    QStringList files;
+    for (int i = 1; i <= 12; ++i) {
+        files << make_titles(QStringLiteral("第1季"), {QStringLiteral("第%1集.txt").arg(i)});
+        files << make_titles(QStringLiteral("第2季"), {QStringLiteral("第%1集.txt").arg(i)});
+    }
+    list(files, work.filePath("第1季"));
+    set("var_left", "新标签");
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Refused);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "错误");
+    const QStringList lines = ui.messages[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines[1], "第1集.png ← " + files[0] + "、" + files[1]);
+    EXPECT_EQ(lines[10], "第10集.png ← " + files[18] + "、" + files[19]);
+    EXPECT_EQ(lines[11], "……");
+    EXPECT_FALSE(QFileInfo::exists(out()));
+    EXPECT_EQ(stored_cfg().left_tag, "新标签") << "the settings are saved before the checks";
 }
 
 TEST(BatchFileWriter, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {

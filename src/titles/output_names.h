@@ -1,0 +1,34 @@
+#pragma once
+// The file names a batch run gives its PNGs, and the titles that would write the same file.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace lt {
+
+// Copy numbers have at least two digits: 01 … 09, 10 … 99, 100 … 200.
+QString copy_number(int i);
+
+// "{stem}{suffix}.png" and "{stem}{suffix}_{index}.png".
+QString base_png_name(const QString& title_file, const QString& suffix);
+QString copy_png_name(const QString& title_file, const QString& suffix, int i);
+
+// A file name that two or more listed titles would write (or, for a title whose un-numbered
+// file is removed in copy mode, delete), with those titles in list order.
+struct OutputClash {
+    QString png_name;
+    QStringList title_files;
+};
+
+// Every clash among the titles' output names, in list order of the name's first title. A
+// title listed twice under the same path counts once. copies is the number of numbered copies
+// per title (0 for none); with copies, each title's un-numbered name counts whether it is
+// written or removed.
+std::vector<OutputClash> find_output_clashes(const std::vector<QString>& title_files, const QString& suffix, int copies);
+
+// The refusal's text: each clashing name with its titles, at most ten, then "……".
+QString output_clash_text(const std::vector<OutputClash>& clashes);
+
+}  // namespace lt
