@@ -187,7 +187,11 @@ void PreviewController::_refresh_preview() {
         return;
     }
     try {
-        ComposedOverlay now{compose_params_from_form(ctx_.form), list_._get_titles_for_path(*path), {}, {}};
+        const bool dragging = drag_.target != DragTarget::None;
+        if (!dragging || !drag_titles_ || drag_titles_->first != *path)
+            drag_titles_.emplace(*path, list_._get_titles_for_path(*path));
+        ComposedOverlay now{compose_params_from_form(ctx_.form), drag_titles_->second, {}, {}};
+        if (!dragging) drag_titles_.reset();
         Overlay overlay = _compose_overlay(now.params, now.titles.main_title, now.titles.sub_title, std::move(spent_));
         now.main_reach = overlay.main_reach;
         now.bottom_reach = overlay.bottom_reach;
@@ -267,6 +271,7 @@ void PreviewController::_on_preview_mouse_drag(QPointF p) {
 
 void PreviewController::_on_preview_mouse_up() {
     drag_.target = DragTarget::None;
+    drag_titles_.reset();
     if (!showing_picture()) return;  // a press on an empty preview does nothing at all
     form_actions_.save_defaults(true);
 }

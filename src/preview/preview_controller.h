@@ -91,6 +91,9 @@ private:
     std::optional<OverlayMeta> _overlay_meta;
     std::optional<PreviewTransform> _preview_transform;
     DragState drag_;
+    // The titles of the entry being dragged: read at the drag's first refresh, reused by its
+    // motions, so a long title file is not read again on every motion.
+    std::optional<std::pair<QString, TitlePair>> drag_titles_;
     QTimer geometry_timer_;
     // The composition the renderer shows, and whether the refresh under way is a drag motion,
     // which only moves one element group.

@@ -61,6 +61,10 @@ QString join_path(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
+QString literal_path(const QString& path) {
+    return path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
+}
+
 namespace {
 
 // Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). A byte that does not
@@ -125,29 +129,49 @@ std::vector<char32_t> lower_codepoints(const QString& s) {
 
 }  // namespace
 
-TitlePair read_title_txt(const QString& path) {
+TitleRead read_title_file(const QString& path) {
     QByteArray bytes;
-    {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    if (QFileInfo(literal_path(path)).isFile()) {
+        QFile f(literal_path(path));
+        if (f.open(QIODevice::ReadOnly)) bytes = f.read(TITLE_READ_MAX_BYTES);
     }
-    QString text = decode_utf8_dropping_invalid(bytes);
+    const QString text = decode_utf8_dropping_invalid(bytes);
     // Editors on Windows commonly save UTF-8 with a byte-order mark; it is no text of the title.
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringView rest(text);
+    if (rest.startsWith(QChar(0xFEFF))) rest = rest.mid(1);
 
-    QStringList counted;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString t = trim_ws(line);
-        if (t.isEmpty()) continue;
-        counted << t;
-        if (counted.size() == 2) break;
+    QString counted[2];
+    bool cut[2] = {false, false};
+    int found = 0;
+    while (found < 2 && !rest.isEmpty()) {
+        // Lines end in LF, CR LF or a lone CR.
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != u'\n' && rest[end] != u'\r') ++end;
+        QString line = trim_ws(rest.left(end).toString());
+        qsizetype next = end;
+        if (next < rest.size()) next += (rest[next] == u'\r' && next + 1 < rest.size() && rest[next + 1] == u'\n') ? 2 : 1;
+        rest = rest.mid(next);
+        if (line.isEmpty()) continue;
+        if (line.size() > TITLE_LINE_MAX_CHARS) {
+            qsizetype keep = TITLE_LINE_MAX_CHARS;
+            if (line[keep - 1].isHighSurrogate()) --keep;  // never half a character
+            line = trim_ws(line.left(keep));
+            cut[found] = true;
+        }
+        counted[found++] = line;
     }
-    if (counted.isEmpty()) return {file_stem(path), QString()};
-    if (counted.size() == 1) return {counted[0], QString()};
-    return {counted[0], counted[1]};
+    TitleRead r;
+    if (found == 0) {
+        r.titles = {file_stem(path), QString()};
+        return r;
+    }
+    r.titles = {counted[0], counted[1]};
+    r.main_cut = cut[0];
+    r.sub_cut = cut[1];
+    return r;
 }
+
+TitlePair read_title_txt(const QString& path) { return read_title_file(path).titles; }
 
 QStringList list_title_files(const QString& folder) {
     namespace fs = std::filesystem;

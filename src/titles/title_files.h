@@ -25,11 +25,27 @@ bool has_title_ext(const QString& path);
 QString parent_folder(const QString& path);
 // A folder text joined with a name by "/", without doubling a trailing slash.
 QString join_path(const QString& folder, const QString& name);
+// The path as Qt's file classes must see it to take it literally: a leading ':' would
+// otherwise name a built-in resource, so such a relative path gets "./" in front.
+QString literal_path(const QString& path);
 
 // Trims white space at both ends, then ASCII double quotes at both ends.
 QString clean_path(const QString& path);
 
+// A title file is read up to this many bytes: the two lines a title needs come first.
+inline constexpr qint64 TITLE_READ_MAX_BYTES = 1 << 20;
+// A counted line longer than this many UTF-16 units is cut to it (no title is drawn that long).
+inline constexpr qsizetype TITLE_LINE_MAX_CHARS = 1000;
+
+struct TitleRead {
+    TitlePair titles;
+    bool main_cut = false;  // the first counted line was cut to TITLE_LINE_MAX_CHARS
+    bool sub_cut = false;   // the second one was
+};
+
 // First counted line and second counted line; (stem, "") for an empty or unreadable file.
+// Only a regular file is opened (a pipe would block), and only its first TITLE_READ_MAX_BYTES.
+TitleRead read_title_file(const QString& path);
 TitlePair read_title_txt(const QString& path);
 
 struct ListingError : std::runtime_error {

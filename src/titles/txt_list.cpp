@@ -42,8 +42,12 @@ QStringList txt_display_strings(const std::vector<QString>& items) {
 }
 
 TitlePair TxtListActions::_get_titles_for_path(const QString& path) const {
-    TitlePair t = read_title_txt(path);
-    if (ctx_.form.flag(kUseTxtName)) t.main_title = file_stem(path);
+    const TitleRead read = read_title_file(path);
+    TitlePair t = read.titles;
+    const bool use_name = ctx_.form.flag(kUseTxtName);
+    if (use_name) t.main_title = file_stem(path);
+    if (((read.main_cut && !use_name) || read.sub_cut) && ctx_.ui)
+        ctx_.ui->log_line(QStringLiteral("[提示] %1：标题行超过 %2 个字符，只取前 %2 个。").arg(path).arg(TITLE_LINE_MAX_CHARS));
     return t;
 }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace lt {
@@ -97,6 +99,33 @@ TEST(ReadTitleTxt, CountedLinesOfTheFile) {
         EXPECT_EQ(got.main_title, c.main_title.isNull() ? QStringLiteral("第一集") : c.main_title);
         EXPECT_EQ(got.sub_title, c.sub);
     }
+}
+
+TEST(ReadTitleTxt, LongLinesAreCutAndOnlyTheFileStartIsRead) {
+    QTemporaryDir tmp;
+    const QString line_1200 = QString(1200, QChar(0x957F));  // 长
+    // An emoji (two UTF-16 units) across the cut is left out whole.
+    const QString emoji_at_cut = QString(999, QChar(u'x')) + QStringLiteral("😀yy");
+    const QString path = write_file(tmp.filePath("a.txt"), line_1200.toUtf8() + "\n" + emoji_at_cut.toUtf8());
+    const TitleRead r = read_title_file(path);
+    EXPECT_EQ(r.titles.main_title, QString(1000, QChar(0x957F)));
+    EXPECT_EQ(r.titles.sub_title, QString(999, QChar(u'x')));
+    EXPECT_TRUE(r.main_cut);
+    EXPECT_TRUE(r.sub_cut);
+
+    // Blank lines filling the first MiB: a title after them is not reached.
+    const QString far = write_file(tmp.filePath("远.txt"), QByteArray(TITLE_READ_MAX_BYTES, '\n') + "标题\n");
+    EXPECT_EQ(read_title_file(far).titles, (TitlePair{"远", ""}));
+    const QString near = write_file(tmp.filePath("近.txt"), QByteArray(TITLE_READ_MAX_BYTES - 8, '\n') + "标题\n");
+    EXPECT_EQ(read_title_file(near).titles, (TitlePair{"标题", ""}));
+    EXPECT_FALSE(read_title_file(near).main_cut);
+}
+
+TEST(ReadTitleTxt, PipeIsNotOpened) {
+    QTemporaryDir tmp;
+    const QString pipe = tmp.filePath("管道.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(read_title_txt(pipe), (TitlePair{"管道", ""}));
 }
 
 TEST(ReadTitleTxt, UnreadablePathGivesTheStem) {

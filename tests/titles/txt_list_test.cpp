@@ -432,5 +432,20 @@ TEST_F(TxtList, OpenOutputShowsOnlyAnExistingFolder) {
     EXPECT_EQ(ui.opened_folders, QStringList{dir});
 }
 
+TEST_F(TxtList, CutTitleLineIsToldInTheLogNamingTheFile) {
+    const QString path = make_txt("长.txt", "短标题\n" + QByteArray(3000, 'x') + "\n");
+    ctx.form.set_flag("var_use_txt_name", true);
+    const TitlePair t = list._get_titles_for_path(path);
+    EXPECT_EQ(t.main_title, "长");
+    EXPECT_EQ(t.sub_title, QString(1000, QChar(u'x')));
+    EXPECT_EQ(ui.log, QStringList{"[提示] " + path + "：标题行超过 1000 个字符，只取前 1000 个。"});
+
+    // With the file's name as the main title, a cut first line is not used and not told.
+    ui.log.clear();
+    const QString first_long = make_txt("首.txt", QByteArray(3000, 'x') + "\n副\n");
+    list._get_titles_for_path(first_long);
+    EXPECT_EQ(ui.log, QStringList{});
+}
+
 }  // namespace
 }  // namespace lt::test
