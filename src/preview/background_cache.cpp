@@ -1,6 +1,7 @@
 #include "preview/background_cache.h"
 
 #include "preview/lanczos_resample.h"
+#include "titles/title_files.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -21,10 +22,34 @@ Image filled(int w, int h, Rgba c) {
 
 }  // namespace
 
-Image decode_picture(const QString& path) {
-    QImageReader reader(path);
+Image decode_picture(const QString& path, int fill_w, int fill_h) {
+    // Qt's own limit (128 MB by default) would refuse an ordinary phone photo; the sizes are
+    // checked here instead, with a reason the user can read.
+    QImageReader::setAllocationLimit(static_cast<int>(BACKGROUND_MAX_DECODED_PIXELS * 4 / (1024 * 1024) + 1));
+    QImageReader reader(literal_path(path));
     // The picture is shown as stored, like any other pixel data, without turning it upright.
     reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    if (full.isValid()) {
+        const qint64 pixels = qint64(full.width()) * full.height();
+        QSize decoded = full;
+        if (fill_w > 0 && fill_h > 0 && reader.format() == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+            for (int d : {8, 4, 2}) {
+                const QSize s(full.width() / d, full.height() / d);
+                if (s.width() >= fill_w && s.height() >= fill_h) {
+                    decoded = s;
+                    break;
+                }
+            }
+            if (decoded != full) reader.setScaledSize(decoded);
+        }
+        if (pixels > BACKGROUND_MAX_PIXELS || qint64(decoded.width()) * decoded.height() > BACKGROUND_MAX_DECODED_PIXELS)
+            throw PreviewError(QStringLiteral("背景图片太大：%1 是 %2×%3 像素（%4 万像素），超过可打开的大小。")
+                                   .arg(path)
+                                   .arg(full.width())
+                                   .arg(full.height())
+                                   .arg(pixels / 10000));
+    }
     const QImage img = reader.read();
     if (img.isNull())
         throw PreviewError(QStringLiteral("无法读取背景图片 %1：%2").arg(path, reader.errorString()));
@@ -35,7 +60,7 @@ std::shared_ptr<const Image> BackgroundCache::background(const QString& path, in
     Key key;
     key.w = w;
     key.h = h;
-    const QFileInfo info(path);
+    const QFileInfo info(literal_path(path));
     if (!path.isEmpty() && info.isFile()) {
         key.path = path;
         key.size = info.size();
@@ -48,7 +73,7 @@ std::shared_ptr<const Image> BackgroundCache::background(const QString& path, in
         made = std::make_shared<const Image>(filled(w, h, PREVIEW_FILL));
     } else {
         ++decodes_;
-        made = std::make_shared<const Image>(lanczos_resize(decode_picture(path), w, h));
+        made = std::make_shared<const Image>(lanczos_resize(decode_picture(path, w, h), w, h));
     }
     key_ = key;
     image_ = made;

@@ -23,9 +23,17 @@ struct PreviewError : std::runtime_error {
 // Shown where no background picture is chosen or the chosen path names no file.
 inline constexpr Rgba PREVIEW_FILL{16, 16, 16, 255};
 
-// Decodes a PNG, JPEG, WebP or BMP file (any format Qt reads) into straight RGBA.
-// Throws PreviewError when the file cannot be read or decoded.
-Image decode_picture(const QString& path);
+// Pictures of more pixels than this are not opened (a 48-megapixel phone photo is well inside).
+inline constexpr qint64 BACKGROUND_MAX_PIXELS = 200'000'000;
+// Nor those that would decode into more pixels than this (formats without scaled decoding).
+inline constexpr qint64 BACKGROUND_MAX_DECODED_PIXELS = 120'000'000;
+
+// Decodes a PNG, JPEG, WebP or BMP file (any format Qt reads) into straight RGBA. With a
+// size to fill, a JPEG is decoded at the smallest of 1/8, 1/4 or 1/2 of its size that still
+// covers it in both directions, which saves most of the time and memory of a large photo.
+// Throws PreviewError, with the reason in words, when the file cannot be read or decoded or
+// is too large.
+Image decode_picture(const QString& path, int fill_w = 0, int fill_h = 0);
 
 class BackgroundCache {
 public:

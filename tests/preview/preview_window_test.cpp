@@ -1,5 +1,6 @@
 // The preview window driven headless: opening, fitting, the background, dragging with the
 // mouse, the box size and 1:1 mode, and the stored geometry.
+#include "preview/background_cache.h"
 #include "preview/preview_canvas.h"
 #include "preview/preview_controller.h"
 #include "preview/preview_window.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimerEvent>
 
 #include <gtest/gtest.h>
@@ -258,6 +260,53 @@ TEST_F(PreviewWindowTest, UndecodableBackgroundLogsAndKeepsThePicture) {
     EXPECT_TRUE(ui.log[0].startsWith("[预览失败] ")) << ui.log[0].toStdString();
     EXPECT_TRUE(ui.log[0].contains(broken));
     EXPECT_EQ(canvas()->picture(), before);
+}
+
+TEST_F(PreviewWindowTest, DragReadsTheTitleFileOnceNotOnEveryMotion) {
+    // A cut line is told each time the file is read, which makes the reads countable.
+    write_file(title_path, "山河故人\n" + QByteArray(1500, 'x') + "\n");
+    preview->open_preview_window();
+    ASSERT_EQ(ui.log.size(), 1);
+    const QPoint press = viewport_point_of(centre(*preview->overlay_meta()->main_box));
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, press);
+    for (int i = 1; i <= 5; ++i) QTest::mouseMove(viewport(), press + QPoint(3 * i, 4 * i));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, press + QPoint(15, 20));
+    EXPECT_EQ(ui.log.size(), 2) << "once when opening, once for the whole drag";
+    preview->_refresh_preview();
+    EXPECT_EQ(ui.log.size(), 3) << "every refresh outside a drag reads the file again";
+}
+
+TEST_F(PreviewWindowTest, PictureBeyondTheCapIsRefusedNamingItsSize) {
+    preview->open_preview_window();
+    // A BMP header declaring 20000 x 20000 pixels: the size is known before anything is decoded.
+    QByteArray bmp(54, '\0');
+    auto put32 = [&](int at, quint32 v) { for (int i = 0; i < 4; ++i) bmp[at + i] = char((v >> (8 * i)) & 0xFF); };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 20000);
+    put32(22, 20000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const QString huge = write_file(home.file("huge.bmp"), bmp);
+    ctx.form.set_text("var_bg", huge);
+    preview->_refresh_preview();
+    ASSERT_EQ(ui.log.size(), 1);
+    EXPECT_EQ(ui.log[0], "[预览失败] 背景图片太大：" + huge + " 是 20000×20000 像素（40000 万像素），超过可打开的大小。");
+}
+
+TEST(BackgroundPicture, LargeJpegIsDecodedAtTheSmallestScaleThatCoversTheCanvas) {
+    QTemporaryDir dir;
+    QImage photo(2400, 1600, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 100, 50));
+    const QString path = dir.filePath("photo.jpg");
+    ASSERT_TRUE(photo.save(path, "JPEG", 90));
+    EXPECT_EQ(decode_picture(path, 280, 200).width(), 300) << "1/8";
+    EXPECT_EQ(decode_picture(path, 700, 200).width(), 1200) << "1/2";
+    EXPECT_EQ(decode_picture(path, 1300, 200).width(), 2400) << "whole";
+    EXPECT_EQ(decode_picture(path).width(), 2400);
 }
 
 TEST_F(PreviewWindowTest, BoxSizeAndOneToOneSurviveClosingAndReopening) {
