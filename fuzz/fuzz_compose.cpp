@@ -1,0 +1,83 @@
+// Composition of fuzzed titles under fuzzed form values on a small canvas: every value a user
+// can type reaches the drawing code through the form's lenient readers.
+#include "common/form_values.h"
+#include "render/compose.h"
+#include "render/render_error.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+QString text_from(FuzzedDataProvider& in, std::size_t max_len) {
+    const std::string s = in.ConsumeRandomLengthString(max_len);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Mostly numbers in and around the field's range, sometimes any text.
+QString number_from(FuzzedDataProvider& in, int lo, int hi) {
+    if (in.ConsumeIntegralInRange(0, 7) == 0) return text_from(in, 12);
+    return QString::number(in.ConsumeIntegralInRange(lo - 5, hi + 5));
+}
+
+QString ratio_from(FuzzedDataProvider& in) {
+    if (in.ConsumeIntegralInRange(0, 7) == 0) return text_from(in, 12);
+    return QString::number(in.ConsumeFloatingPointInRange(-0.2, 1.2), 'f', 4);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    lt::FormValues form;
+    form.set_text(QStringLiteral("var_w"), QString::number(in.ConsumeIntegralInRange(200, 240)));
+    form.set_text(QStringLiteral("var_h"), QString::number(in.ConsumeIntegralInRange(200, 260)));
+    form.set_flag(QStringLiteral("var_draw_main"), in.ConsumeBool());
+    form.set_flag(QStringLiteral("var_draw_bottom"), in.ConsumeBool());
+    form.set_flag(QStringLiteral("var_main_shadow"), in.ConsumeBool());
+    form.set_flag(QStringLiteral("var_bottom_shadow"), in.ConsumeBool());
+    form.set_text(QStringLiteral("var_main_layout"), in.ConsumeBool() ? QStringLiteral("横排") : QStringLiteral("竖排"));
+    form.set_text(QStringLiteral("var_main_size"), number_from(in, 20, 120));
+    form.set_text(QStringLiteral("var_small_size"), number_from(in, 10, 60));
+    form.set_text(QStringLiteral("var_main_stroke"), number_from(in, 0, 10));
+    form.set_text(QStringLiteral("var_bottom_stroke"), number_from(in, 0, 10));
+    form.set_text(QStringLiteral("var_main_color_alpha"), number_from(in, 0, 255));
+    form.set_text(QStringLiteral("var_bottom_stroke_alpha"), number_from(in, 0, 255));
+    form.set_text(QStringLiteral("var_main_shadow_alpha"), number_from(in, 0, 255));
+    form.set_text(QStringLiteral("var_bottom_shadow_alpha"), number_from(in, 0, 255));
+    form.set_text(QStringLiteral("var_seal_w"), number_from(in, 20, 300));
+    form.set_text(QStringLiteral("var_seal_h"), number_from(in, 20, 400));
+    form.set_text(QStringLiteral("var_seal_r"), number_from(in, 0, 80));
+    form.set_text(QStringLiteral("var_main_xr"), ratio_from(in));
+    form.set_text(QStringLiteral("var_main_yr"), ratio_from(in));
+    form.set_text(QStringLiteral("var_bottom_xr"), ratio_from(in));
+    form.set_text(QStringLiteral("var_bottom_yr"), ratio_from(in));
+    form.set_text(QStringLiteral("var_main_color"), text_from(in, 8));
+    form.set_text(QStringLiteral("var_main_stroke_color"), text_from(in, 8));
+    form.set_text(QStringLiteral("var_small_color"), text_from(in, 8));
+    form.set_text(QStringLiteral("var_bottom_stroke_color"), text_from(in, 8));
+    form.set_text(QStringLiteral("var_left"), text_from(in, 8));
+    form.set_text(QStringLiteral("var_right"), text_from(in, 8));
+    form.set_text(QStringLiteral("var_seal"), text_from(in, 6));
+    const QString sub = text_from(in, 24);
+    const QString main = QString::fromUtf8(in.ConsumeRemainingBytesAsString().substr(0, 48).c_str());
+
+    try {
+        const lt::Overlay o = lt::_compose_overlay(form, main, sub);
+        check(o.image.width() >= 200 && o.image.width() <= 240);
+        check(o.image.height() >= 200 && o.image.height() <= 260);
+        check(o.meta.canvas_w == o.image.width() && o.meta.canvas_h == o.image.height());
+    } catch (const lt::RenderError&) {
+        // a font that cannot be loaded is reported, not a crash
+    }
+    return 0;
+}
