@@ -278,19 +278,20 @@ TEST_F(PreviewWindowTest, DragReadsTheTitleFileOnceNotOnEveryMotion) {
 
 TEST_F(PreviewWindowTest, PictureBeyondTheCapIsRefusedNamingItsSize) {
     preview->open_preview_window();
-    // A BMP header declaring 20000 x 20000 pixels: the size is known before anything is decoded.
-    QByteArray bmp(54, '\0');
-    auto put32 = [&](int at, quint32 v) { for (int i = 0; i < 4; ++i) bmp[at + i] = char((v >> (8 * i)) & 0xFF); };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 54);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 20000);
-    put32(22, 20000);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    const QString huge = write_file(home.file("huge.bmp"), bmp);
+    // A small JPEG whose frame header declares 20000 x 20000 pixels: the size is known before
+    // anything is decoded.
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    const QString small_path = home.file("small.jpg");
+    ASSERT_TRUE(small.save(small_path, "JPEG"));
+    QByteArray jpeg = read_file(small_path);
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(sof, 0);
+    for (int at : {5, 7}) {
+        jpeg[sof + at] = char(20000 >> 8);
+        jpeg[sof + at + 1] = char(20000 & 0xFF);
+    }
+    const QString huge = write_file(home.file("huge.jpg"), jpeg);
     ctx.form.set_text("var_bg", huge);
     preview->_refresh_preview();
     ASSERT_EQ(ui.log.size(), 1);
