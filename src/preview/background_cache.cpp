@@ -33,15 +33,13 @@ Image decode_picture(const QString& path, int fill_w, int fill_h) {
     if (full.isValid()) {
         const qint64 pixels = qint64(full.width()) * full.height();
         QSize decoded = full;
-        if (fill_w > 0 && fill_h > 0 && reader.format() == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-            for (int d : {8, 4, 2}) {
-                const QSize s(full.width() / d, full.height() / d);
-                if (s.width() >= fill_w && s.height() >= fill_h) {
-                    decoded = s;
-                    break;
-                }
-            }
-            if (decoded != full) reader.setScaledSize(decoded);
+        // A JPEG larger than the canvas both ways is decoded straight to the canvas size:
+        // libjpeg's scaled decoding does most of the work, so a phone photo never exists at
+        // full size in memory. Anything else is decoded whole and stretched with Lanczos.
+        if (fill_w > 0 && fill_h > 0 && full.width() > fill_w && full.height() > fill_h && reader.format() == "jpeg" &&
+            reader.supportsOption(QImageIOHandler::ScaledSize)) {
+            decoded = QSize(fill_w, fill_h);
+            reader.setScaledSize(decoded);
         }
         if (pixels > BACKGROUND_MAX_PIXELS || qint64(decoded.width()) * decoded.height() > BACKGROUND_MAX_DECODED_PIXELS)
             throw PreviewError(QStringLiteral("背景图片太大：%1 是 %2×%3 像素（%4 万像素），超过可打开的大小。")

@@ -28,9 +28,9 @@ inline constexpr qint64 BACKGROUND_MAX_PIXELS = 200'000'000;
 // Nor those that would decode into more pixels than this (formats without scaled decoding).
 inline constexpr qint64 BACKGROUND_MAX_DECODED_PIXELS = 120'000'000;
 
-// Decodes a PNG, JPEG, WebP or BMP file (any format Qt reads) into straight RGBA. With a
-// size to fill, a JPEG is decoded at the smallest of 1/8, 1/4 or 1/2 of its size that still
-// covers it in both directions, which saves most of the time and memory of a large photo.
+// Decodes a PNG, JPEG, WebP or BMP file (any format Qt reads) into straight RGBA. Given the
+// size to fill, a JPEG larger than that both ways comes out at exactly that size, through
+// libjpeg's scaled decoding, which saves most of the time and memory of a large photo.
 // Throws PreviewError, with the reason in words, when the file cannot be read or decoded or
 // is too large.
 Image decode_picture(const QString& path, int fill_w = 0, int fill_h = 0);

@@ -298,15 +298,20 @@ TEST_F(PreviewWindowTest, PictureBeyondTheCapIsRefusedNamingItsSize) {
     EXPECT_EQ(ui.log[0], "[预览失败] 背景图片太大：" + huge + " 是 20000×20000 像素（40000 万像素），超过可打开的大小。");
 }
 
-TEST(BackgroundPicture, LargeJpegIsDecodedAtTheSmallestScaleThatCoversTheCanvas) {
+TEST(BackgroundPicture, JpegLargerThanTheCanvasIsDecodedStraightToItsSize) {
     QTemporaryDir dir;
     QImage photo(2400, 1600, QImage::Format_RGB32);
     photo.fill(qRgb(200, 100, 50));
     const QString path = dir.filePath("photo.jpg");
     ASSERT_TRUE(photo.save(path, "JPEG", 90));
-    EXPECT_EQ(decode_picture(path, 280, 200).width(), 300) << "1/8";
-    EXPECT_EQ(decode_picture(path, 700, 200).width(), 1200) << "1/2";
-    EXPECT_EQ(decode_picture(path, 1300, 200).width(), 2400) << "whole";
+    const Image fitted = decode_picture(path, 280, 200);
+    EXPECT_EQ(fitted.width(), 280);
+    EXPECT_EQ(fitted.height(), 200);
+    EXPECT_NEAR(fitted.row(100)[4 * 140 + 0], 200, 4);
+    EXPECT_NEAR(fitted.row(100)[4 * 140 + 1], 100, 4);
+    EXPECT_NEAR(fitted.row(100)[4 * 140 + 2], 50, 4);
+    // Not larger both ways: decoded whole, for the usual Lanczos stretch.
+    EXPECT_EQ(decode_picture(path, 2600, 200).width(), 2400);
     EXPECT_EQ(decode_picture(path).width(), 2400);
 }
 
