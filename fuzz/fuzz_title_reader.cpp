@@ -3,7 +3,9 @@
 
 #include "common/parse.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -16,7 +18,10 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir dir;
+    // In memory where the system offers it: rewriting one file on disk thousands of times a
+    // second waits on the disk (ext4 flushes a file truncated and written again).
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm/lt-fuzz-XXXXXX")
+                                                                            : QDir::tempPath() + QStringLiteral("/lt-fuzz-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("第1集.txt"));
     {
         QFile f(path);
