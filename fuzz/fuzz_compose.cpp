@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.set_flag(QStringLiteral("var_main_shadow"), in.ConsumeBool());
     form.set_flag(QStringLiteral("var_bottom_shadow"), in.ConsumeBool());
     form.set_text(QStringLiteral("var_main_layout"), in.ConsumeBool() ? QStringLiteral("横排") : QStringLiteral("竖排"));
+    form.set_flag(QStringLiteral("var_main_auto_shrink"), in.ConsumeBool());
     form.set_text(QStringLiteral("var_main_size"), number_from(in, 20, 120));
     form.set_text(QStringLiteral("var_small_size"), number_from(in, 10, 60));
     form.set_text(QStringLiteral("var_main_stroke"), number_from(in, 0, 10));
