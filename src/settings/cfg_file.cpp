@@ -32,13 +32,17 @@ std::optional<QString> chosen_file(const CfgPaths& paths) {
     return std::nullopt;
 }
 
-// The file's top-level object, or an empty object when the file cannot be read, is not UTF-8,
-// starts with a byte-order mark, is not JSON or holds something else than an object.
-CfgJson read_file_object(const QString& path) {
+}  // namespace
+
+std::optional<QByteArray> read_cfg_bytes(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return CfgJson::object();
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return CfgJson::object();
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+CfgJson cfg_object_from_bytes(const QByteArray& bytes) {
     // The JSON reader would skip a byte-order mark silently; the file format has none.
     if (bytes.startsWith("\xEF\xBB\xBF") || !bytes.isValidUtf8()) return CfgJson::object();
     // When a key occurs twice, the reader keeps the last value.
@@ -47,12 +51,8 @@ CfgJson read_file_object(const QString& path) {
     return parsed;
 }
 
-}  // namespace
-
-StickerConfig load_cfg_with(const CfgPaths& paths, const CfgRecordWriter& write) {
+StickerConfig record_from_file_object(const CfgJson& file_obj, const CfgRecordWriter& write) {
     CfgJson held = cfg_to_object(StickerConfig{});
-    CfgJson file_obj = CfgJson::object();
-    if (const auto path = chosen_file(paths)) file_obj = read_file_object(*path);
     // Values are held as found, whatever their type, until the migrations have read them.
     for (const auto& [key, value] : file_obj.items())
         if (held.contains(key)) held[key] = value;
@@ -60,16 +60,24 @@ StickerConfig load_cfg_with(const CfgPaths& paths, const CfgRecordWriter& write)
     return cfg_from_object(held);
 }
 
+StickerConfig load_cfg_with(const CfgPaths& paths, const CfgRecordWriter& write) {
+    CfgJson file_obj = CfgJson::object();
+    if (const auto path = chosen_file(paths))
+        if (const auto bytes = read_cfg_bytes(*path)) file_obj = cfg_object_from_bytes(*bytes);
+    return record_from_file_object(file_obj, write);
+}
+
 StickerConfig _load_cfg(const CfgPaths& paths) {
     return load_cfg_with(paths, [&](const StickerConfig& cfg) { _save_cfg(cfg, paths.current); });
 }
 
-bool _save_cfg(const StickerConfig& cfg, const QString& path) {
+bool _save_cfg(const StickerConfig& cfg, const QString& path) { return write_cfg_bytes(path, serialize_cfg(cfg)); }
+
+bool write_cfg_bytes(const QString& path, const QByteArray& bytes) {
     // Written beside the target and renamed over it once flushed, so a crash or a full disk
     // leaves the previous whole file rather than a truncated one.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = serialize_cfg(cfg);
     // commit() does not notice a write that fails while it flushes the buffer (it would rename
     // a truncated file into place), so the flush is checked here first.
     if (f.write(bytes) != bytes.size() || !f.flush()) {
