@@ -251,6 +251,29 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         frame->setObjectName(QStringLiteral("frame_params"));
         auto* v = frame_layout(frame, 10, 10, 10, 10);
 
+        // The look as a whole: choosing a saved style fills the rows below.
+        auto* style_row = row_layout();
+        style_row->addWidget(b.label(QStringLiteral("样式：")));
+        style_row->addSpacing(6);
+        f.cbo_style = new QComboBox(page);
+        f.cbo_style->setObjectName(QStringLiteral("cbo_style"));
+        f.cbo_style->setAccessibleName(QStringLiteral("样式"));
+        f.cbo_style->setEditable(false);
+        set_width_chars(f.cbo_style, 16);
+        _bind_combo_click_to_post(f.cbo_style);
+        style_row->addWidget(f.cbo_style);
+        style_row->addSpacing(6);
+        f.btn_save_style = b.button(QStringLiteral("存为样式…"), QStringLiteral("btn_save_style"), 0,
+                                    QStringLiteral("把当前参数存为命名样式"));
+        style_row->addWidget(f.btn_save_style);
+        style_row->addSpacing(6);
+        f.btn_delete_style = b.button(QStringLiteral("删除"), QStringLiteral("btn_delete_style"), 6,
+                                      QStringLiteral("删除所选样式"));
+        style_row->addWidget(f.btn_delete_style);
+        style_row->addStretch(1);
+        v->addLayout(style_row);
+        v->addSpacing(8);
+
         auto* content = row_layout();
         content->addWidget(b.label(QStringLiteral("生成内容：")));
         content->addSpacing(6);
