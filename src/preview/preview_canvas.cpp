@@ -100,11 +100,16 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
         p.fillRect(g.rect, kGuideFill);
         p.setPen(QPen(kGuideEdge, 1, Qt::DashLine));
         p.drawRect(g.rect.adjusted(0.5, 0.5, -0.5, -0.5));
-        // The label only where the band is tall and wide enough to hold it.
+        // The label where the band holds it; a narrow band shows its name without the note in
+        // brackets, and one too small for that shows none.
         const QRectF text_box = g.rect.adjusted(3, 2, -3, -2);
-        if (text_box.height() >= p.fontMetrics().height() && text_box.width() >= p.fontMetrics().horizontalAdvance(g.label)) {
+        const QString short_label = g.label.section(QChar(0xFF08), 0, 0);
+        for (const QString& label : {g.label, short_label}) {
+            if (text_box.height() < p.fontMetrics().height() || text_box.width() < p.fontMetrics().horizontalAdvance(label))
+                continue;
             p.setPen(kGuideText);
-            p.drawText(text_box, Qt::AlignLeft | Qt::AlignTop, g.label);
+            p.drawText(text_box, Qt::AlignLeft | Qt::AlignTop, label);
+            break;
         }
     }
 }
