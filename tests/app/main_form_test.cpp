@@ -336,7 +336,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         {"var_seal_w", "印章(w/h/r) w"}, {"var_seal_r", "印章(w/h/r) r"}, {"var_left", "底部左"},
         {"cbo_canvas", "画布尺寸"},    {"lst", "TXT列表"},             {"log", "日志"},
         {"btn_generate", "生成PNG"},   {"var_auto_open", "导入/选择后自动打开预览"},
-        {"cbo_style", "样式"},          {"btn_save_style", "存为样式…"},  {"btn_delete_style", "删除"},
+        {"cbo_style", "样式"},          {"btn_save_style", "把当前参数存为命名样式"}, {"btn_delete_style", "删除所选样式"},
     };
     for (const auto& [object, name] : spoken)
         EXPECT_EQ(find<QWidget>(QString::fromLatin1(object))->accessibleName(), QString::fromUtf8(name)) << object;
