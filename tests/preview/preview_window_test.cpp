@@ -469,23 +469,29 @@ TEST_F(PreviewWindowTest, LineUnderTheCanvasNamesTheElementInABandUntilItIsDragg
     ctx.cfg.preview_safe_area = 1;
     ctx.form.set_text("var_main_yr", "0.12");
     preview->open_preview_window();
-    EXPECT_EQ(preview->notice_text(), QStringLiteral("安全区：主标题进入顶部区（状态栏、标签）"));
+    // The line is shared with the composition's own hints; only the safe-area line is looked at.
+    auto safe_area_line = [&] {
+        for (const QString& line : preview->notice_text().split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("安全区："))) return line;
+        return QString();
+    };
+    EXPECT_EQ(safe_area_line(), QStringLiteral("安全区：主标题进入顶部区（状态栏、标签）"));
 
     // Dragged down to the middle: the line clears at once, before the button is released.
     const QPoint press = viewport_point_of(centre(*preview->overlay_meta()->main_box));
     QTest::mousePress(viewport(), Qt::LeftButton, {}, press);
     QTest::mouseMove(viewport(), press + QPoint(0, 120));
-    EXPECT_EQ(preview->notice_text(), QString());
+    EXPECT_EQ(safe_area_line(), QString());
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, press + QPoint(0, 120));
 
     // The bottom bar moved into the button column.
     ctx.form.set_text("var_bottom_xr", "0.9");
     preview->_refresh_preview();
-    EXPECT_EQ(preview->notice_text(), QStringLiteral("安全区：底部条进入右侧区（点赞、评论、分享）"));
+    EXPECT_EQ(safe_area_line(), QStringLiteral("安全区：底部条进入右侧区（点赞、评论、分享）"));
 
     // Without the guides there is no line.
     QTest::mouseClick(preview->safe_area_check(), Qt::LeftButton);
-    EXPECT_EQ(preview->notice_text(), QString());
+    EXPECT_EQ(safe_area_line(), QString());
 }
 
 TEST_F(PreviewWindowTest, PngWrittenWithTheGuidesOnIsByteIdenticalToOneWithThemOff) {
