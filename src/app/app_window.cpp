@@ -12,6 +12,8 @@
 #include "settings/cfg_load.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
+#include "settings/style_actions.h"
+#include "settings/style_store.h"
 #include "titles/batch_run.h"
 #include "titles/drop_paths.h"
 #include "titles/txt_list.h"
@@ -93,6 +95,7 @@ App::App(Options options) {
     ctx_.refresh_preview = [this] { preview_->_refresh_preview(); };
     ctx_.maybe_open_preview_and_refresh = [this] { preview_->_maybe_open_preview_and_refresh(); };
     ctx_.clear_drag_target = [this] { preview_->clear_drag_target(); };
+    styles_ = std::make_unique<StyleActions>(ctx_, *form_actions_, styles_folder_beside(paths.current));
 
     _build_ui();
     _init_dnd();
@@ -127,6 +130,18 @@ void App::_build_ui() {
     setCentralWidget(scroller);
     qt_ui_->attach(form_.lst, form_.lbl_txt_count, form_.log, form_.progress);
     wire_controls();
+    styles_->on_list_changed = [this] { show_styles(); };
+    styles_->refresh_style_list();
+}
+
+void App::show_styles() {
+    QComboBox* combo = form_.cbo_style;
+    if (!combo) return;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItems(styles_->names());
+    // No style shows until one is chosen or saved: the form may hold a look of its own.
+    combo->setCurrentIndex(static_cast<int>(styles_->names().indexOf(styles_->current())));
 }
 
 void App::wire_controls() {
@@ -166,6 +181,11 @@ void App::wire_controls() {
         const QString target = q.target, axis = q.axis;
         on_click(q.button, [this, target, axis] { form_actions_->_quick_center(target, axis); });
     }
+
+    connect(f.cbo_style, &QComboBox::textActivated, this,
+            guarded([this] { styles_->choose_style(form_.cbo_style->currentText()); }));
+    on_click(f.btn_save_style, [this] { styles_->save_as_style(); });
+    on_click(f.btn_delete_style, [this] { styles_->delete_style(); });
 
     on_click(f.btn_open_out_dir, [this] { txt_list_->open_out_dir(); });
     on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });

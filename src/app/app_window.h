@@ -20,6 +20,7 @@ class FormActions;
 class FormBinder;
 class PreviewController;
 class QtUi;
+class StyleActions;
 class TxtListActions;
 
 // "澜亭字幕坊", two spaces and the publisher's address.
@@ -54,6 +55,7 @@ public:
     BatchRun& batch() { return *batch_; }
     DropActions& drops() { return *drops_; }
     PreviewController& preview() { return *preview_; }
+    StyleActions& styles() { return *styles_; }
 
     void logln(const QString& text);
     // The "生成PNG" button: the batch run, with every control but "停止" at rest meanwhile.
@@ -73,6 +75,7 @@ private:
     void _build_ui();
     void _init_dnd();
     void wire_controls();
+    void show_styles();
     void pick_font(const QString& title, const QString& value);
 
     AppContext ctx_;
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<BatchRun> batch_;
     std::unique_ptr<DropActions> drops_;
     std::unique_ptr<PreviewController> preview_;
+    std::unique_ptr<StyleActions> styles_;
     std::unique_ptr<FormBinder> binder_;
     std::unique_ptr<DropRouter> drop_router_;
     MainForm form_;

@@ -199,6 +199,29 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
         f.btn_apply_canvas_size->setToolTip(QStringLiteral("按宽和高应用画布尺寸（在宽或高里按回车也可）"));
         row->addWidget(f.btn_apply_canvas_size);
         row->addStretch(1);
+        // The look as a whole, beside the canvas it includes: choosing a saved style fills the
+        // form. It shares the row so the window needs no extra height on a small screen.
+        row->addSpacing(12);
+        row->addWidget(b.label(QStringLiteral("样式：")));
+        row->addSpacing(6);
+        f.cbo_style = new QComboBox(page);
+        f.cbo_style->setObjectName(QStringLiteral("cbo_style"));
+        f.cbo_style->setAccessibleName(QStringLiteral("样式"));
+        f.cbo_style->setEditable(false);
+        set_width_chars(f.cbo_style, 16);
+        _bind_combo_click_to_post(f.cbo_style);
+        f.cbo_style->setToolTip(QStringLiteral("已保存的样式；选中即把样式填入参数、刷新预览并保存为默认"));
+        row->addWidget(f.cbo_style);
+        row->addSpacing(6);
+        f.btn_save_style = b.button(QStringLiteral("存为样式…"), QStringLiteral("btn_save_style"), 0,
+                                    QStringLiteral("把当前参数存为命名样式"));
+        f.btn_save_style->setToolTip(QStringLiteral("把当前的字体、字号、颜色、位置、印章、画布等存为命名样式（不含目录与裂变设置）"));
+        row->addWidget(f.btn_save_style);
+        row->addSpacing(6);
+        f.btn_delete_style = b.button(QStringLiteral("删除"), QStringLiteral("btn_delete_style"), 6,
+                                      QStringLiteral("删除所选样式"));
+        f.btn_delete_style->setToolTip(QStringLiteral("删除下拉框中所选的样式（会先确认）"));
+        row->addWidget(f.btn_delete_style);
         outer->addLayout(row);
     }
 

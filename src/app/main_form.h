@@ -54,6 +54,9 @@ struct MainForm {
     QListWidget* lst = nullptr;
     QLabel* lbl_drop_hint = nullptr;
     // Parameters
+    QComboBox* cbo_style = nullptr;  // the saved styles; bound to no form value
+    QPushButton* btn_save_style = nullptr;
+    QPushButton* btn_delete_style = nullptr;
     QCheckBox* chk_draw_main = nullptr;
     QCheckBox* chk_draw_bottom = nullptr;
     QCheckBox* chk_use_txt_name = nullptr;

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -123,6 +125,18 @@ QString QtUi::ask_folder(const QString& title, const QString& dir) {
 QString QtUi::ask_color(const QString& title) {
     const QColor c = QColorDialog::getColor(Qt::white, window_, title);
     return c.isValid() ? c.name(QColor::HexRgb) : QString();
+}
+
+std::optional<QString> QtUi::ask_text(const QString& title, const QString& label, const QString& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(window_, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+bool QtUi::ask_yes_no(const QString& title, const QString& text) {
+    return QMessageBox::question(window_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void QtUi::single_shot(int ms, std::function<void()> fn) {

@@ -41,6 +41,8 @@ public:
     QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
     QString ask_folder(const QString& title, const QString& dir) override;
     QString ask_color(const QString& title) override;
+    std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) override;
+    bool ask_yes_no(const QString& title, const QString& text) override;
 
     void single_shot(int ms, std::function<void()> fn) override;
     bool open_folder(const QString& path) override;

@@ -118,6 +118,7 @@ CliOptions parse_cli_args(const QStringList& args) {
         else if (name == QStringLiteral("--version")) { no_value(); o.version = true; }
         else if (name == QStringLiteral("-q") || name == QStringLiteral("--quiet")) { no_value(); o.quiet = true; }
         else if (name == QStringLiteral("--settings")) o.settings_file = read_settings_file(name, value());
+        else if (name == QStringLiteral("--style")) o.style = value();
         else if (name == QStringLiteral("--out")) o.out_dir = read_folder_text(name, value());
         else if (name == QStringLiteral("--copies")) o.copies = read_copies(name, value());
         else if (name == QStringLiteral("--keep-base")) { no_value(); o.keep_base = true; }

@@ -23,6 +23,7 @@ struct CliOptions {
     bool version = false;
     bool quiet = false;
     QString settings_file;              // empty: the settings file in the home folder
+    std::optional<QString> style;       // a style's name or a style file, as given
     std::optional<QString> out_dir;
     std::optional<int> copies;          // clamped to 0..200
     bool keep_base = false;

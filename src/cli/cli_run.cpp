@@ -2,6 +2,7 @@
 
 #include "cli/cli_help.h"
 #include "cli/cli_options.h"
+#include "cli/cli_style.h"
 #include "cli/cli_title_paths.h"
 #include "cli/console_ui.h"
 #include "cli/stop_signals.h"
@@ -10,10 +11,14 @@
 #include "settings/cfg_load.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
+#include "settings/style_fields.h"
+#include "settings/style_store.h"
 #include "titles/batch_run.h"
 #include "titles/txt_list.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace lt::cli {
 
@@ -30,6 +35,8 @@ void print(std::FILE* stream, const QString& text) {
 int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     CliOptions options;
     TitleSelection titles;
+    CfgPaths paths;
+    std::optional<StickerConfig> style;
     try {
         options = parse_cli_args(args);
         if (options.help) {
@@ -41,6 +48,9 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
             return kExitComplete;
         }
         titles = select_title_files(options.paths);
+        paths = options.settings_file.isEmpty() ? cfg_paths_in(home_folder())
+                                                : CfgPaths{QFileInfo(options.settings_file).absoluteFilePath(), {}};
+        if (options.style) style = read_cli_style(*options.style, styles_folder_beside(paths.current));
     } catch (const UsageError& e) {
         print(err, QStringLiteral("title-sticker-cli: %1\n用法见 / see: title-sticker-cli --help\n").arg(QString::fromUtf8(e.what())));
         return kExitUsage;
@@ -48,11 +58,10 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
 
     // The command line never writes settings: an older file is upgraded in memory only, and
     // cfg_path stays empty, so the batch run's save stores nothing.
-    const CfgPaths paths = options.settings_file.isEmpty()
-                               ? cfg_paths_in(home_folder())
-                               : CfgPaths{QFileInfo(options.settings_file).absoluteFilePath(), {}};
     AppContext ctx;
     ctx.cfg = load_cfg_with(paths, [](const StickerConfig&) {});
+    // The style stands in for the settings' look for this run; the options below still win.
+    if (style) copy_style_fields(*style, ctx.cfg);
     form_from_cfg(ctx.cfg, ctx.form);
     ConsoleUi ui(out, err, options.quiet);
     ctx.ui = &ui;

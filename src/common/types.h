@@ -37,6 +37,9 @@ struct OverlayMeta {
     int canvas_w = 0;
     int canvas_h = 0;
     std::optional<Box> main_box;    // absent when the main title is off
+    // The pixels the main title's letters and their stroke reach (x1, y1 exclusive); absent
+    // when the main title is off or has no ink.
+    std::optional<Box> main_ink;
     Point main_center;
     std::optional<Box> bottom_box;  // absent when the bottom bar is off
     Point bottom_center;

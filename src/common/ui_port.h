@@ -37,6 +37,10 @@ public:
     virtual QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) = 0;
     virtual QString ask_folder(const QString& title, const QString& dir) = 0;
     virtual QString ask_color(const QString& title) = 0;
+    // One line of text, starting from initial; nothing when cancelled.
+    virtual std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) = 0;
+    // A question with the answers yes and no; true for yes.
+    virtual bool ask_yes_no(const QString& title, const QString& text) = 0;
 
     // One-shot timer on the window's thread.
     virtual void single_shot(int ms, std::function<void()> fn) = 0;
@@ -61,6 +65,8 @@ public:
     QString ask_open_file(const QString&, const QString&, const QList<FileFilter>&) override { return {}; }
     QString ask_folder(const QString&, const QString&) override { return {}; }
     QString ask_color(const QString&) override { return {}; }
+    std::optional<QString> ask_text(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    bool ask_yes_no(const QString&, const QString&) override { return false; }
     // Nothing waits for a later moment in a one-shot run.
     void single_shot(int, std::function<void()>) override {}
     bool open_folder(const QString&) override { return false; }

@@ -11,6 +11,10 @@ namespace lt {
 
 namespace {
 const QColor kCanvasBackground(0x1f, 0x1f, 0x1f);
+// Light enough to see the title through, strong enough to tell from any background.
+const QColor kGuideFill(255, 64, 64, 64);
+const QColor kGuideEdge(255, 96, 96, 200);
+const QColor kGuideText(255, 255, 255, 230);
 }
 
 PreviewCanvas::PreviewCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -43,6 +47,12 @@ void PreviewCanvas::show_picture(const QImage& picture) {
 
 void PreviewCanvas::delete_items() {
     picture_ = QImage();
+    guides_.clear();
+    viewport()->update();
+}
+
+void PreviewCanvas::set_guides(std::vector<Guide> guides) {
+    guides_ = std::move(guides);
     viewport()->update();
 }
 
@@ -79,8 +89,29 @@ QPointF PreviewCanvas::to_canvas(QPointF p) const {
 void PreviewCanvas::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), kCanvasBackground);
-    if (!picture_.isNull())
-        p.drawImage(QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value()), picture_);
+    const QPoint origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    if (!picture_.isNull()) p.drawImage(origin, picture_);
+    if (guides_.empty()) return;
+    p.translate(origin);
+    QFont small = p.font();
+    small.setPixelSize(11);
+    p.setFont(small);
+    for (const Guide& g : guides_) {
+        p.fillRect(g.rect, kGuideFill);
+        p.setPen(QPen(kGuideEdge, 1, Qt::DashLine));
+        p.drawRect(g.rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        // The label where the band holds it; a narrow band shows its name without the note in
+        // brackets, and one too small for that shows none.
+        const QRectF text_box = g.rect.adjusted(3, 2, -3, -2);
+        const QString short_label = g.label.section(QChar(0xFF08), 0, 0);
+        for (const QString& label : {g.label, short_label}) {
+            if (text_box.height() < p.fontMetrics().height() || text_box.width() < p.fontMetrics().horizontalAdvance(label))
+                continue;
+            p.setPen(kGuideText);
+            p.drawText(text_box, Qt::AlignLeft | Qt::AlignTop, label);
+            break;
+        }
+    }
 }
 
 void PreviewCanvas::resizeEvent(QResizeEvent* event) {

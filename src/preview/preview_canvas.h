@@ -6,6 +6,10 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
 
 namespace lt {
 
@@ -20,9 +24,18 @@ public:
 
     // Places the picture with its top-left corner at canvas (0, 0), replacing what was shown.
     void show_picture(const QImage& picture);
-    // Removes the picture; the scroll region stays.
+    // Removes the picture and the guides; the scroll region stays.
     void delete_items();
     const QImage& picture() const { return picture_; }
+
+    // Translucent bands drawn over the picture, in canvas coordinates, each with a short label.
+    // They are painted on the screen only: picture() never holds them.
+    struct Guide {
+        QRectF rect;
+        QString label;
+    };
+    void set_guides(std::vector<Guide> guides);
+    const std::vector<Guide>& guides() const { return guides_; }
 
     void set_scroll_region(int w, int h);
     QSize scroll_region() const { return region_; }
@@ -54,6 +67,7 @@ private:
     void update_scroll_bars();
 
     QImage picture_;
+    std::vector<Guide> guides_;
     QSize region_{0, 0};
     QSize requested_{0, 0};
 };

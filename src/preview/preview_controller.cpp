@@ -4,6 +4,7 @@
 #include "preview/preview_canvas.h"
 #include "preview/preview_window.h"
 #include "preview/combo_text.h"
+#include "preview/safe_areas.h"
 #include "preview/window_geometry_text.h"
 #include "render/compose.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int kGeometrySaveDelayMs = 400;
 constexpr QSize kMinimumWindowSize(560, 400);
+const QString SAFE_AREA_NOTICE = QStringLiteral("safe_area");
 
 int to_int(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -49,6 +52,8 @@ QWidget* PreviewController::preview_window() const { return window_.data(); }
 PreviewCanvas* PreviewController::canvas() const { return window_ ? window_->canvas() : nullptr; }
 QComboBox* PreviewController::size_combo() const { return window_ ? window_->size_combo() : nullptr; }
 QCheckBox* PreviewController::original_check() const { return window_ ? window_->original_check() : nullptr; }
+QCheckBox* PreviewController::safe_area_check() const { return window_ ? window_->safe_area_check() : nullptr; }
+QString PreviewController::notice_text() const { return window_ ? window_->notice_label()->text() : QString(); }
 
 void PreviewController::log(const QString& line) {
     if (ctx_.ui) ctx_.ui->log_line(line);
@@ -79,9 +84,11 @@ void PreviewController::build_window() {
     PreviewWindow* w = window_;
     set_combo_text(w->size_combo(), QStringLiteral("%1x%2").arg(ctx_.cfg.preview_box_w).arg(ctx_.cfg.preview_box_h));
     w->original_check()->setChecked(ctx_.cfg.preview_original != 0);
+    w->safe_area_check()->setChecked(ctx_.cfg.preview_safe_area != 0);
 
     connect(w->size_combo(), &QComboBox::activated, this, &PreviewController::_on_preview_size_change);
     connect(w->original_check(), &QCheckBox::clicked, this, &PreviewController::_on_preview_original_toggle);
+    connect(w->safe_area_check(), &QCheckBox::clicked, this, &PreviewController::_on_preview_safe_area_toggle);
     connect(w->close_button(), &QPushButton::clicked, this, &PreviewController::_close_preview_window);
     // The window manager's close still reaches a disabled window; during a run it waits.
     connect(w, &PreviewWindow::close_requested, this, [this] {
@@ -135,6 +142,15 @@ void PreviewController::_on_preview_original_toggle() {
     _refresh_preview();
 }
 
+void PreviewController::_on_preview_safe_area_toggle() {
+    if (!window_) return;
+    ctx_.cfg.preview_safe_area = window_->safe_area_check()->isChecked() ? 1 : 0;
+    save_cfg(ctx_);
+    _refresh_preview();
+}
+
+bool PreviewController::safe_areas_on() const { return window_ && window_->safe_area_check()->isChecked(); }
+
 void PreviewController::_on_preview_configure() {
     if (!window_) return;
     geometry_timer_.start();  // restarting replaces a pending save
@@ -184,6 +200,7 @@ void PreviewController::_refresh_preview() {
     if (!path) {
         if (PreviewCanvas* c = canvas()) c->delete_items();
         window_->set_notices(notice_source, {});
+        window_->set_notices(SAFE_AREA_NOTICE, {});
         return;
     }
     try {
@@ -207,6 +224,8 @@ void PreviewController::_refresh_preview() {
         for (const QString& hint : overlay.notes.texts())
             lines << QStringLiteral("[提示] %1：%2").arg(QFileInfo(*path).fileName(), hint);
         window_->set_notices(notice_source, lines);
+        const QString safe_area = safe_areas_on() ? safe_area_notice(safe_area_hits(overlay.meta)) : QString();
+        window_->set_notices(SAFE_AREA_NOTICE, safe_area.isEmpty() ? QStringList() : QStringList{safe_area});
         spent_ = std::move(overlay);
     } catch (const std::exception& e) {
         window_->set_notices(notice_source, {});
@@ -223,6 +242,14 @@ bool PreviewController::_render_to_win_canvas(const Image& overlay, const Overla
                               to_int(ctx_.cfg.preview_box_h), window_->original_check()->isChecked());
     const QImage shown = renderer_.render(overlay, damage, bg_path, t.disp_w, t.disp_h);
     c->show_picture(shown);
+    std::vector<PreviewCanvas::Guide> guides;
+    if (safe_areas_on()) {
+        const double s = t.scale_total;
+        for (const SafeBandArea& a : safe_band_areas(overlay.width(), overlay.height()))
+            guides.push_back({QRectF(a.rect.x() * s, a.rect.y() * s, a.rect.width() * s, a.rect.height() * s),
+                              safe_band_name(a.band)});
+    }
+    c->set_guides(std::move(guides));
     c->set_scroll_region(t.disp_w, t.disp_h);
     _preview_transform = t;
     c->move_to_fractions(fractions);

@@ -51,6 +51,9 @@ public:
     PreviewCanvas* canvas() const;
     QComboBox* size_combo() const;
     QCheckBox* original_check() const;
+    QCheckBox* safe_area_check() const;
+    // The hints line under the canvas as shown, empty while the window is closed.
+    QString notice_text() const;
 
     // What the last composition and render left behind; dragging works from these.
     const std::optional<OverlayMeta>& overlay_meta() const { return _overlay_meta; }
@@ -62,6 +65,7 @@ public:
     // Handlers of the window's controls and of the canvas's left mouse button.
     void _on_preview_size_change();
     void _on_preview_original_toggle();
+    void _on_preview_safe_area_toggle();
     void _on_preview_configure();
     void _save_preview_geometry();
     void _on_preview_mouse_down(QPointF canvas_pos);
@@ -79,6 +83,7 @@ private:
     // Closes the window without storing anything.
     void discard_window();
     bool showing_picture() const;
+    bool safe_areas_on() const;
     void log(const QString& line);
 
     AppContext& ctx_;

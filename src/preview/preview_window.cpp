@@ -43,6 +43,10 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     original_check_ = new QCheckBox(QStringLiteral("原始尺寸(1:1)"), this);
     row->addSpacing(12);
     row->addWidget(original_check_);
+    safe_area_check_ = new QCheckBox(QStringLiteral("安全区"), this);
+    safe_area_check_->setObjectName(QStringLiteral("chk_safe_area"));
+    row->addSpacing(12);
+    row->addWidget(safe_area_check_);
     row->addStretch(1);
     close_button_ = new QPushButton(QStringLiteral("关闭"), this);
     row->addSpacing(8);

@@ -1,6 +1,7 @@
 #pragma once
-// The "预览窗口" window: the control row (box size, 1:1, close) above the canvas. It holds the
-// controls only; what they do is up to PreviewController.
+// The "预览窗口" window: the control row (box size, 1:1, safe areas, close) above the canvas
+// and a line of hints below it. It holds the controls only; what they do is up to
+// PreviewController.
 
 #include <QStringList>
 #include <QWidget>
@@ -8,8 +9,8 @@
 #include <map>
 
 class QCheckBox;
-class QLabel;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace lt {
@@ -24,6 +25,7 @@ public:
 
     QComboBox* size_combo() const { return size_combo_; }
     QCheckBox* original_check() const { return original_check_; }
+    QCheckBox* safe_area_check() const { return safe_area_check_; }
     QPushButton* close_button() const { return close_button_; }
     PreviewCanvas* canvas() const { return canvas_; }
 
@@ -42,6 +44,7 @@ protected:
 private:
     QComboBox* size_combo_;
     QCheckBox* original_check_;
+    QCheckBox* safe_area_check_;
     QPushButton* close_button_;
     PreviewCanvas* canvas_;
     QLabel* notice_;

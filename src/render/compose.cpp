@@ -228,6 +228,8 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
         out.main_reach = draw_text_block(out.image, g.at, g.block, p.main_fill, p.main_stroke, p.main_stroke_color,
                                          p.main_shadow, {2, 2}, p.main_shadow_alpha);
         meta.main_box = Box{g.at.x, g.at.y, g.at.x + g.tw, g.at.y + g.th};
+        if (const PixelRect ink = g.block.ink(p.main_stroke).translated(g.at.x, g.at.y); !ink.empty())
+            meta.main_ink = Box{ink.x0, ink.y0, ink.x1, ink.y1};
         if (sub_font) {
             const PixelRect sub_reach = draw_text_block(out.image, g.sub_at, g.sub_block, {255, 255, 255, 220}, 0,
                                                         {0, 0, 0, 0}, true, {1, 1}, 120);

@@ -52,6 +52,7 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
         {"auto_open_preview", &C::auto_open_preview},
         {"use_txt_filename_as_title", &C::use_txt_filename_as_title},
         {"main_auto_shrink", &C::main_auto_shrink},
+        {"preview_safe_area", &C::preview_safe_area},
     }};
     return fields;
 }

@@ -21,7 +21,7 @@ struct CfgField {
     std::variant<TextMember, WholeMember, RealMember> member;
 };
 
-inline constexpr std::size_t CFG_FIELD_COUNT = 47;
+inline constexpr std::size_t CFG_FIELD_COUNT = 48;
 
 const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields();
 

@@ -34,57 +34,20 @@ std::optional<QString> chosen_file(const CfgPaths& paths) {
     return std::nullopt;
 }
 
-struct FileObject {
-    bool readable = false;
-    CfgJson object = CfgJson::object();
-};
-
-// The file's wanted members. Only a regular file up to the size cap is opened: a pipe would
-// block the start, a device or a huge file would never end, and a folder holds no settings.
-FileObject read_file_object(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > CFG_FILE_MAX_BYTES) return {};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    // The size may have changed since it was asked; one byte more than the cap tells.
-    const QByteArray bytes = f.read(CFG_FILE_MAX_BYTES + 1);
-    if (f.error() != QFileDevice::NoError || bytes.size() > CFG_FILE_MAX_BYTES) return {};
+// The wanted members of a file's bytes, or nothing when they are not a settings object.
+std::optional<CfgJson> field_members(const QByteArray& bytes) {
     const auto& fields = cfg_field_keys();
-    auto parsed = read_cfg_object(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                  [&](std::string_view key) { return fields.contains(key); });
-    if (!parsed) return {};
-    return {true, std::move(*parsed)};
+    return read_cfg_object(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                           [&](std::string_view key) { return fields.contains(key); });
 }
 
-}  // namespace
-
-StickerConfig load_cfg_with(const CfgPaths& paths, const CfgRecordWriter& write, bool* current_unreadable) {
-    CfgJson held = cfg_to_object(StickerConfig{});
-    CfgJson file_obj = CfgJson::object();
-    if (current_unreadable) *current_unreadable = false;
-    if (const auto path = chosen_file(paths)) {
-        FileObject read = read_file_object(*path);
-        if (current_unreadable) *current_unreadable = !read.readable && *path == paths.current;
-        file_obj = std::move(read.object);
-    }
-    // Values are held as found, whatever their type, until the migrations have read them.
-    for (const auto& [key, value] : file_obj.items())
-        if (held.contains(key)) held[key] = value;
-    migrate_cfg(held, file_obj, [&](const CfgJson& record) { write(cfg_from_object(record)); });
-    return cfg_from_object(held);
-}
-
-StickerConfig _load_cfg(const CfgPaths& paths) {
-    return load_cfg_with(paths, [&](const StickerConfig& cfg) { _save_cfg(cfg, paths.current); });
-}
-
-QString save_cfg_file(const StickerConfig& cfg, const QString& path) {
+// Writes bytes the way every settings-format file is written; the reason in words on failure.
+QString write_whole_file(const QString& path, const QByteArray& bytes) {
     auto failed = [&](const QString& reason) { return QStringLiteral("无法写入设置文件 %1（%2）").arg(path, reason); };
     // Written beside the target and renamed over it once flushed, so a crash or a full disk
     // leaves the previous whole file rather than a truncated one.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return failed(f.errorString());
-    const QByteArray bytes = serialize_cfg(cfg);
     // commit() does not notice a write that fails while it flushes the buffer (it would rename
     // a truncated file into place), so the flush is checked here first.
     if (f.write(bytes) != bytes.size() || !f.flush()) {
@@ -95,6 +58,52 @@ QString save_cfg_file(const StickerConfig& cfg, const QString& path) {
     if (!f.commit()) return failed(f.errorString());
     return {};
 }
+
+}  // namespace
+
+std::optional<QByteArray> read_cfg_bytes(const QString& path) {
+    // Only a regular file up to the size cap is opened: a pipe would block the start, a device
+    // or a huge file would never end, and a folder holds no settings.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > CFG_FILE_MAX_BYTES) return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The size may have changed since it was asked; one byte more than the cap tells.
+    QByteArray bytes = f.read(CFG_FILE_MAX_BYTES + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > CFG_FILE_MAX_BYTES) return std::nullopt;
+    return bytes;
+}
+
+CfgJson cfg_object_from_bytes(const QByteArray& bytes) { return field_members(bytes).value_or(CfgJson::object()); }
+
+StickerConfig record_from_file_object(const CfgJson& file_obj, const CfgRecordWriter& write) {
+    CfgJson held = cfg_to_object(StickerConfig{});
+    // Values are held as found, whatever their type, until the migrations have read them.
+    for (const auto& [key, value] : file_obj.items())
+        if (held.contains(key)) held[key] = value;
+    migrate_cfg(held, file_obj, [&](const CfgJson& record) { write(cfg_from_object(record)); });
+    return cfg_from_object(held);
+}
+
+StickerConfig load_cfg_with(const CfgPaths& paths, const CfgRecordWriter& write, bool* current_unreadable) {
+    CfgJson file_obj = CfgJson::object();
+    if (current_unreadable) *current_unreadable = false;
+    if (const auto path = chosen_file(paths)) {
+        std::optional<CfgJson> read;
+        if (const auto bytes = read_cfg_bytes(*path)) read = field_members(*bytes);
+        if (current_unreadable) *current_unreadable = !read && *path == paths.current;
+        if (read) file_obj = std::move(*read);
+    }
+    return record_from_file_object(file_obj, write);
+}
+
+StickerConfig _load_cfg(const CfgPaths& paths) {
+    return load_cfg_with(paths, [&](const StickerConfig& cfg) { _save_cfg(cfg, paths.current); });
+}
+
+bool write_cfg_bytes(const QString& path, const QByteArray& bytes) { return write_whole_file(path, bytes).isEmpty(); }
+
+QString save_cfg_file(const StickerConfig& cfg, const QString& path) { return write_whole_file(path, serialize_cfg(cfg)); }
 
 bool _save_cfg(const StickerConfig& cfg, const QString& path) { return save_cfg_file(cfg, path).isEmpty(); }
 

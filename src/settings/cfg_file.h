@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace lt {
 
 // The user's home folder as the platform reports it (HOME on Linux).
@@ -41,5 +43,13 @@ QString keep_unreadable_copy(const QString& cfg_path);
 
 // The exact bytes of the settings file for this record.
 QByteArray serialize_cfg(const StickerConfig& cfg);
+
+// Replaces the file's whole content with bytes the way _save_cfg does (never half-written).
+bool write_cfg_bytes(const QString& path, const QByteArray& bytes);
+
+// A file in the settings format (the settings file, a style file), read whole; nothing when it
+// cannot be read at all (missing, not a regular file, larger than CFG_FILE_MAX_BYTES, no
+// permission, a read error).
+std::optional<QByteArray> read_cfg_bytes(const QString& path);
 
 }  // namespace lt

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace lt {
 
@@ -96,6 +97,10 @@ StickerConfig cfg_from_object(const CfgJson& obj) {
 }
 
 QByteArray serialize_cfg(const StickerConfig& cfg) {
+    return serialize_cfg_members(cfg, [](std::string_view) { return true; });
+}
+
+QByteArray serialize_cfg_members(const StickerConfig& cfg, const std::function<bool(std::string_view key)>& keep) {
     static const StickerConfig defaults;
 #ifdef Q_OS_WIN
     const std::string nl = "\r\n";
@@ -103,9 +108,11 @@ QByteArray serialize_cfg(const StickerConfig& cfg) {
     const std::string nl = "\n";
 #endif
     std::string out = "{" + nl;
-    const auto& fields = cfg_fields();
+    std::vector<const CfgField*> fields;
+    for (const CfgField& f : cfg_fields())
+        if (keep(f.key)) fields.push_back(&f);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const CfgField& f = fields[i];
+        const CfgField& f = *fields[i];
         // Only what JSON requires is escaped; other characters are written as themselves.
         out += "  " + CfgJson(f.key).dump() + ": ";
         std::visit(

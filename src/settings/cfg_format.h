@@ -4,6 +4,11 @@
 #include "settings/cfg_readings.h"
 #include "settings/sticker_config.h"
 
+#include <QByteArray>
+
+#include <functional>
+#include <string_view>
+
 namespace lt {
 
 // Every field under its key, in record order, in its declared type.
@@ -20,5 +25,9 @@ CfgJson cfg_to_object(const StickerConfig& cfg);
 // - real field: an integer gives itself; true/false give 1.0/0.0; a text gives the real number
 //   it spells when that is finite, else the default; null, an array or an object the default.
 StickerConfig cfg_from_object(const CfgJson& obj);
+
+// The settings file's exact bytes (serialize_cfg) holding only the fields whose key keep
+// accepts, still in record order.
+QByteArray serialize_cfg_members(const StickerConfig& cfg, const std::function<bool(std::string_view key)>& keep);
 
 }  // namespace lt

@@ -58,6 +58,9 @@ void step_156(CfgJson& held, const CfgJson& file_obj) {
 
 void step_157(CfgJson& held) { held["keep_base_png"] = read_as_whole(held["keep_base_png"], 0) != 0 ? 1 : 0; }
 
+// The preview's safe-area guides start switched off, whatever an older file may hold there.
+void step_160(CfgJson& held) { held["preview_safe_area"] = 0; }
+
 }  // namespace
 
 QString _norm_hex(const CfgJson& value) {
@@ -109,6 +112,10 @@ void migrate_cfg(CfgJson& held, const CfgJson& file_obj, const std::function<voi
     if (version() < 159) {
         held["main_auto_shrink"] = 0;
         finish(159);
+    }
+    if (version() < 160) {
+        step_160(held);
+        finish(160);
     }
 }
 

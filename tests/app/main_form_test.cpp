@@ -7,6 +7,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +130,43 @@ TEST_F(MainFormTest, MainLayoutChoiceIsStoredAndRefreshesThePreview) {
     QTest::keyClick(layout, Qt::Key_Down);
     EXPECT_EQ(form("var_main_layout"), QStringLiteral("横排"));
     EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(MainFormTest, StyleRowSavesListsChoosesAndDeletesStyles) {
+    // A style already on disk, and one that cannot be read.
+    const QString folder = home.file(QStringLiteral(".title_sticker_cn_styles"));
+    write_file(folder + QStringLiteral("/Vlog 黄.json"), R"({"main_color": "#FFE000", "main_size": 120})");
+    QDir().mkpath(folder + QStringLiteral("/坏.json"));
+    start_shown();
+    auto* combo = find<QComboBox>(QStringLiteral("cbo_style"));
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->currentIndex(), -1) << "no style shows before one is chosen";
+    EXPECT_TRUE(ui.log.contains(QStringLiteral("[样式] 无法读取，已跳过：") + folder + QStringLiteral("/坏.json")));
+
+    find<QLineEdit>(QStringLiteral("var_main_size"))->setText(QStringLiteral("300"));
+    ui.text_answers.push_back(QStringLiteral("剧集"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_save_style")), Qt::LeftButton);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Vlog 黄"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("剧集"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("剧集"));
+
+    combo->setCurrentIndex(0);
+    emit combo->textActivated(combo->currentText());
+    EXPECT_EQ(form("var_main_size"), QStringLiteral("120"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("var_main_color"))->text(), QStringLiteral("#FFE000"));
+    EXPECT_EQ(stored().main_size, 120);
+    EXPECT_TRUE(ui.messages.empty());
+
+    combo->setCurrentIndex(1);
+    emit combo->textActivated(combo->currentText());
+    EXPECT_EQ(form("var_main_size"), QStringLiteral("300"));
+
+    ui.yes_no_answers.push_back(true);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_delete_style")), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/剧集.json")));
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->currentIndex(), -1);
 }
 
 TEST_F(MainFormTest, QuickCentreButtonChangesItsFieldsAndSavesTheForm) {
@@ -261,7 +300,7 @@ TEST_F(MainFormTest, LabelsAndFramesCarryTheirTexts) {
     for (QLabel* l : app->findChildren<QLabel*>()) labels.insert(l->text());
     const char* expected[] = {
         "输出目录：", "预览背景(可选)：", "画布尺寸：", "x", "生成内容：", "主标题方向：", "(竖排=逐字换行)", "底部左：",
-        "印章字：", "底部右：", "主标题字体：", "主字号：", "小字字体：", "小字号：", "主色：", "描边：", "小字色：",
+        "样式：", "印章字：", "底部右：", "主标题字体：", "主字号：", "小字字体：", "小字号：", "主色：", "描边：", "小字色：",
         "底描边宽：", "位置(可在预览里拖动)：", "主 x/y", "底 center_x/y", "快速居中：", "印章(w/h/r)：",
         "裂变复制数：", "(0=不复制)",
         "拖入提示：可把“TXT文件夹/单个TXT/多个TXT”拖到列表或窗口内。"};
@@ -289,7 +328,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         EXPECT_FALSE(w->objectName().isEmpty()) << w->accessibleName().toStdString();
         EXPECT_TRUE(names.insert(w->objectName()).second) << w->objectName().toStdString();
     }
-    EXPECT_EQ(controls, 67);
+    EXPECT_EQ(controls, 70);
 
     const std::pair<const char*, const char*> spoken[] = {
         {"ent_out", "输出目录"},       {"var_w", "画布尺寸 w"},        {"var_h", "画布尺寸 h"},
@@ -297,6 +336,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         {"var_seal_w", "印章(w/h/r) w"}, {"var_seal_r", "印章(w/h/r) r"}, {"var_left", "底部左"},
         {"cbo_canvas", "画布尺寸"},    {"lst", "TXT列表"},             {"log", "日志"},
         {"btn_generate", "生成PNG"},   {"var_auto_open", "导入/选择后自动打开预览"},
+        {"cbo_style", "样式"},          {"btn_save_style", "把当前参数存为命名样式"}, {"btn_delete_style", "删除所选样式"},
     };
     for (const auto& [object, name] : spoken)
         EXPECT_EQ(find<QWidget>(QString::fromLatin1(object))->accessibleName(), QString::fromUtf8(name)) << object;

@@ -6,6 +6,7 @@
 #include "settings/cfg_file.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
+#include "settings/style_store.h"
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
 #include "titles/batch_run.h"
@@ -225,6 +226,10 @@ TEST_F(CliTest, ValuesThatCannotBeReadAreUsageErrors) {
         {{"--small-font", "/dev/zero", "t"}, "cannot load font: /dev/zero (a device, not a regular file)"},
         {{"--settings", "missing.json", "t"}, "missing.json"},
         {{"--bogus", "t"}, "--bogus"},
+        {{"--style", "没有这个样式", "t"}, "没有这个样式"},
+        {{"--style", "missing.json", "t"}, "missing.json"},
+        {{"--style", "t", "t"}, "--style"},
+        {{"--style"}, "--style"},
         {{"--out"}, "--out"},
         {{"--keep-base=1", "t"}, "--keep-base"},
         {{"nowhere"}, "nowhere"},
@@ -355,11 +360,45 @@ TEST_F(CliTest, PngsAreByteIdenticalToTheWindowsBatchRun) {
         EXPECT_EQ(read_file(path("cli/" + name)), read_file(path("window/" + name))) << name.toStdString();
 }
 
+TEST_F(CliTest, StyleByNameOrByFileGivesTheStylesPixelsForThisRunOnly) {
+    make_titles("t", {"a.txt"});
+    StickerConfig look;
+    look.canvas_w = 720;
+    look.canvas_h = 1280;
+    look.canvas_preset = "720x1280 竖屏";
+    look.main_layout = "横排";
+    look.main_color = "#FF3030";
+    look.main_y_ratio = 0.3;
+    look.seal_text = "印";
+    look.use_txt_filename_as_title = 0;
+    look.make_variant_copies = 2;  // not part of a style: no copies come with it
+    const QString home_cfg = cfg_paths_in(home()).current;
+    ASSERT_TRUE(write_style_file(style_file_path(styles_folder_beside(home_cfg), "剧集"), look));
+    ASSERT_TRUE(write_style_file(path("looks/vlog.json"), look));
+    look.make_variant_copies = 0;
+    const QString same_look = write_file(path("same_look.json"), serialize_cfg(look));
+
+    const CliRun by_name = cli({"--style", "剧集", "--out", "by_name", "t"});
+    const CliRun by_file = cli({"--style", "looks/vlog.json", "--out", "by_file", "t"});
+    const CliRun settings = cli({"--settings", same_look, "--out", "settings", "t"});
+    const CliRun plain = cli({"--out", "plain", "t"});
+    for (const CliRun* r : {&by_name, &by_file, &settings, &plain}) ASSERT_EQ(r->exit_code, 0) << r->err.toStdString();
+    EXPECT_TRUE(by_name.out.first().endsWith("画布=720x1280"));
+
+    EXPECT_EQ(entries(path("by_name")), QStringList{"a.png"});
+    const QByteArray expected = read_file(path("settings/a.png"));
+    EXPECT_EQ(read_file(path("by_name/a.png")), expected);
+    EXPECT_EQ(read_file(path("by_file/a.png")), expected);
+    EXPECT_NE(read_file(path("plain/a.png")), expected);
+    // Nothing is written back: no settings file appears beside the styles.
+    EXPECT_EQ(entries(home()), QStringList{".title_sticker_cn_styles"});
+}
+
 TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitCodes) {
     const CliRun r = cli({"--help"});
     EXPECT_EQ(r.exit_code, 0);
     const QString help = r.out.join('\n');
-    for (const char* option : {"--settings", "--out", "--copies", "--keep-base", "--size", "--layout", "--main-font",
+    for (const char* option : {"--settings", "--style", "--out", "--copies", "--keep-base", "--size", "--layout", "--main-font",
                                "--small-font", "--no-main", "--no-bottom", "--quiet", "--help", "--version"})
         EXPECT_TRUE(help.contains(option)) << option;
     EXPECT_TRUE(help.contains("用法")) << "Chinese";

@@ -1,11 +1,13 @@
 // The preview window driven headless: opening, fitting, the background, dragging with the
-// mouse, the box size and 1:1 mode, and the stored geometry.
+// mouse, the box size and 1:1 mode, the safe-area guides, and the stored geometry.
 #include "preview/background_cache.h"
 #include "preview/preview_canvas.h"
 #include "preview/preview_controller.h"
 #include "preview/preview_window.h"
+#include "preview/safe_areas.h"
 #include "preview/window_geometry_text.h"
 #include "settings/form_init.h"
+#include "titles/batch_run.h"
 
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
@@ -474,6 +476,96 @@ TEST_F(PreviewWindowTest, PickingAndClearingTheBackground) {
     EXPECT_EQ(field("var_bg"), "");
     EXPECT_EQ(canvas()->picture().pixel(0, 0), qRgb(16, 16, 16));
     EXPECT_FALSE(settings_written());  // neither saves the settings
+}
+
+TEST_F(PreviewWindowTest, SafeAreaCheckBoxIsStoredAndShadesTheBandsOnTheScreenOnly) {
+    preview->open_preview_window();
+    QCheckBox* check = preview->safe_area_check();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->text(), "安全区");
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_TRUE(canvas()->guides().empty());
+    const QImage picture_without = canvas()->picture();
+    const QImage screen_without = viewport()->grab().toImage();
+
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_EQ(ctx.cfg.preview_safe_area, 1);
+    ASSERT_TRUE(settings_written());
+    EXPECT_EQ(settings().value("preview_safe_area").toInt(), 1);
+
+    // The bands of 1080 x 1920, scaled like the picture (520 / 1920).
+    const double s = 520.0 / 1920.0;
+    const auto& guides = canvas()->guides();
+    ASSERT_EQ(guides.size(), 3u);
+    const auto bands = safe_band_areas(1080, 1920);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QRect r = bands[i].rect;
+        EXPECT_EQ(guides[i].rect, QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s)) << i;
+        EXPECT_EQ(guides[i].label, safe_band_name(bands[i].band)) << i;
+    }
+    // The picture itself is untouched; only the screen shows the bands.
+    EXPECT_EQ(canvas()->picture(), picture_without);
+    const QImage screen_with = viewport()->grab().toImage();
+    EXPECT_NE(screen_with.pixel(100, 30), screen_without.pixel(100, 30));     // inside the top band
+    EXPECT_EQ(screen_with.pixel(100, 200), screen_without.pixel(100, 200));   // between the bands
+
+    // The setting survives closing and reopening; unticking removes the bands.
+    preview->_close_preview_window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    preview->open_preview_window();
+    ASSERT_TRUE(preview->safe_area_check()->isChecked());
+    EXPECT_EQ(canvas()->guides().size(), 3u);
+    QTest::mouseClick(preview->safe_area_check(), Qt::LeftButton);
+    EXPECT_EQ(ctx.cfg.preview_safe_area, 0);
+    EXPECT_TRUE(canvas()->guides().empty());
+}
+
+TEST_F(PreviewWindowTest, LineUnderTheCanvasNamesTheElementInABandUntilItIsDraggedOut) {
+    ctx.cfg.preview_safe_area = 1;
+    ctx.form.set_text("var_main_yr", "0.12");
+    preview->open_preview_window();
+    // The line is shared with the composition's own hints; only the safe-area line is looked at.
+    auto safe_area_line = [&] {
+        for (const QString& line : preview->notice_text().split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("安全区："))) return line;
+        return QString();
+    };
+    EXPECT_EQ(safe_area_line(), QStringLiteral("安全区：主标题进入顶部区（状态栏、标签）"));
+
+    // Dragged down to the middle: the line clears at once, before the button is released.
+    const QPoint press = viewport_point_of(centre(*preview->overlay_meta()->main_box));
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(viewport(), press + QPoint(0, 120));
+    EXPECT_EQ(safe_area_line(), QString());
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, press + QPoint(0, 120));
+
+    // The bottom bar moved into the button column.
+    ctx.form.set_text("var_bottom_xr", "0.9");
+    preview->_refresh_preview();
+    EXPECT_EQ(safe_area_line(), QStringLiteral("安全区：底部条进入右侧区（点赞、评论、分享）"));
+
+    // Without the guides there is no line.
+    QTest::mouseClick(preview->safe_area_check(), Qt::LeftButton);
+    EXPECT_EQ(safe_area_line(), QString());
+}
+
+TEST_F(PreviewWindowTest, PngWrittenWithTheGuidesOnIsByteIdenticalToOneWithThemOff) {
+    ctx.form.set_text("var_out_dir", home.file("out"));
+    ctx.form.set_text("var_main_yr", "0.05");  // the title sits in the top band
+    BatchRun batch(ctx, list, form_actions);
+    const QString png = home.file("out/第01集.png");
+
+    preview->open_preview_window();
+    QTest::mouseClick(preview->safe_area_check(), Qt::LeftButton);
+    ASSERT_FALSE(preview->notice_text().isEmpty());
+    ASSERT_EQ(batch.generate_pngs().outcome, BatchOutcome::Completed);
+    const QByteArray with_guides = read_file(png);
+    ASSERT_FALSE(with_guides.isEmpty());
+
+    QTest::mouseClick(preview->safe_area_check(), Qt::LeftButton);
+    ASSERT_TRUE(QFile::remove(png));
+    ASSERT_EQ(batch.generate_pngs().outcome, BatchOutcome::Completed);
+    EXPECT_EQ(read_file(png), with_guides);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "preview/alpha_composite.h"
 #include "render/compose.h"
 #include "render/draw.h"
 #include "render/font.h"
@@ -191,6 +192,30 @@ TEST(Compose, SubtitleInkStartsBelowTheTitleInk) {
     ASSERT_GE(subtitle_top, 0);
     // Even the subtitle's blurred shadow begins below the title's outline.
     EXPECT_GT(subtitle_top, title_bottom);
+}
+
+TEST(Compose, MainInkIsWhereTheTitlesLettersAndStrokeReach) {
+    for (const char* layout : {"竖排", "横排"}) {
+        FormValues form = default_form_values();
+        form.set_text("var_main_layout", QString::fromUtf8(layout));
+        form.set_flag("var_draw_bottom", false);
+        form.set_flag("var_main_shadow", false);
+        form.set_text("var_main_stroke", QStringLiteral("0"));
+        const Overlay bare = _compose_overlay(form, QStringLiteral("长安 十二时辰"));
+        ASSERT_TRUE(bare.meta.main_ink.has_value()) << layout;
+        const Box& ink = *bare.meta.main_ink;
+        EXPECT_EQ(alpha_bounds(bare.image), QRect(ink.x0, ink.y0, ink.x1 - ink.x0, ink.y1 - ink.y0)) << layout;
+
+        form.set_text("var_main_stroke", QStringLiteral("3"));
+        const Overlay stroked = _compose_overlay(form, QStringLiteral("长安 十二时辰"));
+        ASSERT_TRUE(stroked.meta.main_ink.has_value()) << layout;
+        const Box& wide = *stroked.meta.main_ink;
+        EXPECT_EQ(alpha_bounds(stroked.image), QRect(wide.x0, wide.y0, wide.x1 - wide.x0, wide.y1 - wide.y0)) << layout;
+        EXPECT_LT(wide.x0, ink.x0) << layout;
+        EXPECT_GT(wide.y1, ink.y1) << layout;
+    }
+    FormValues form = default_form_values();
+    EXPECT_FALSE(_compose_overlay(form, QStringLiteral(" ")).meta.main_ink.has_value());
 }
 
 TEST(Compose, MainTitleOffDrawsNoSubtitleAndHasNoBox) {

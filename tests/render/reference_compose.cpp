@@ -70,6 +70,8 @@ Overlay compose_full_canvas(const ComposeParams& p, const QString& main_title, c
         text_with_shadow(out.image, {x, y}, text, main_font, p.main_fill, p.main_stroke, p.main_stroke_color,
                          p.main_shadow, {2, 2}, p.main_shadow_alpha, spacing, !p.horizontal);
         out.meta.main_box = Box{x, y, x + tw, y + th};
+        const PixelRect ink = layout_text(main_font, text, spacing, Align::Center, !p.horizontal).ink(p.main_stroke);
+        if (!ink.empty()) out.meta.main_ink = Box{x + ink.x0, y + ink.y0, x + ink.x1, y + ink.y1};
         if (!sub_title.isEmpty()) {
             const Font sub_font = load_font(p.small_font_path, p.sub_font_size);
             const QString sub = trim_ws(sub_title);

@@ -27,6 +27,7 @@ TEST(FormSync, DefaultFormOverwritesEveryFormFieldAndNothingElse) {
     expected.preview_box_h = before.preview_box_h;
     expected.preview_original = before.preview_original;
     expected.preview_geometry = before.preview_geometry;
+    expected.preview_safe_area = before.preview_safe_area;
     expected.use_txt_filename_as_title = before.use_txt_filename_as_title;
     EXPECT_EQ(cfg, expected);
 }
@@ -43,6 +44,7 @@ TEST(FormSync, FormFilledFromARecordGivesTheSameRecordBack) {
     cfg.preview_box_h = original.preview_box_h;
     cfg.preview_original = original.preview_original;
     cfg.preview_geometry = original.preview_geometry;
+    cfg.preview_safe_area = original.preview_safe_area;
     cfg.use_txt_filename_as_title = original.use_txt_filename_as_title;
     sync_cfg_from_form(form, cfg);
     EXPECT_EQ(cfg, original);

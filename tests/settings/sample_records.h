@@ -55,6 +55,7 @@ inline StickerConfig every_field_changed() {
     c.auto_open_preview = 0;
     c.use_txt_filename_as_title = 0;
     c.main_auto_shrink = 1;
+    c.preview_safe_area = 1;
     return c;
 }
 

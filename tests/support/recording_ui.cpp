@@ -45,6 +45,25 @@ QString RecordingUi::ask_color(const QString& title) {
     return pop_or(color_answers);
 }
 
+std::optional<QString> RecordingUi::ask_text(const QString& title, const QString& label, const QString& initial) {
+    (void)label;
+    dialog_titles << title;
+    dialog_dirs << QString();
+    dialog_filters.emplace_back();
+    text_initials << initial;
+    if (text_answers.empty()) return std::nullopt;
+    const bool cancelled = !text_answers.front().has_value();
+    const QString answer = cancelled ? QString() : *text_answers.front();
+    text_answers.pop_front();
+    if (cancelled) return std::nullopt;
+    return answer;
+}
+
+bool RecordingUi::ask_yes_no(const QString& title, const QString& text) {
+    questions.push_back({MessageKind::Warning, title, text});
+    return pop_or(yes_no_answers);
+}
+
 void RecordingUi::show_txt_rows(const QStringList& r, const QString& label, std::optional<int> select_row) {
     rows = r;
     count_label = label;

@@ -35,6 +35,8 @@ public:
     QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
     QString ask_folder(const QString& title, const QString& dir) override;
     QString ask_color(const QString& title) override;
+    std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) override;
+    bool ask_yes_no(const QString& title, const QString& text) override;
 
     void single_shot(int ms, std::function<void()> fn) override { timers.push_back({ms, std::move(fn)}); }
     bool open_folder(const QString& path) override { opened_folders.push_back(path); return true; }
@@ -65,6 +67,10 @@ public:
     std::deque<QString> open_file_answers;
     std::deque<QString> folder_answers;
     std::deque<QString> color_answers;
+    std::deque<std::optional<QString>> text_answers;
+    std::deque<bool> yes_no_answers;  // an empty queue answers no
+    std::vector<ShownMessage> questions;  // every yes/no question asked (kind Warning)
+    QStringList text_initials;            // the initial text of every line of text asked
     // Called when a message box is shown, as if the user acted before dismissing it.
     std::function<void(const ShownMessage&)> on_message;
     // Called after each log line, as if the user acted while it showed.
