@@ -35,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = lt::read_cfg_object(text, wanted);
 
     // The same verdict as the JSON library, except for numbers beyond the double range, which
-    // the library refuses and the settings reader reads as infinity.
-    if (!text.starts_with("\xEF\xBB\xBF")) {
+    // the library refuses and the settings reader reads as infinity, and for a NUL byte, which
+    // the library takes for the end of the text (it would read "{}\0junk" as "{}") while JSON
+    // allows it nowhere.
+    if (text.find('\0') != std::string_view::npos) {
+        check(!read.has_value());
+    } else if (!text.starts_with("\xEF\xBB\xBF")) {
         try {
             const nlohmann::json ref = nlohmann::json::parse(text);
             check(read.has_value() == ref.is_object());
