@@ -31,12 +31,6 @@ QString join_path_text(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-QString fc_string(FcPattern* p, const char* object, int n = 0) {
-    FcChar8* s = nullptr;
-    if (FcPatternGetString(p, object, n, &s) != FcResultMatch || !s) return {};
-    return QString::fromUtf8(reinterpret_cast<const char*>(s));
-}
-
 int fc_int(FcPattern* p, const char* object) {
     int v = 0;
     return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : 0;
@@ -62,13 +56,7 @@ std::optional<FontLocation> query_cjk_font() {
         FcPattern* font = fonts->fonts[i];
         const QString file = fc_string(font, FC_FILE);
         if (file.isEmpty()) continue;
-        QStringList names;
-        for (int n = 0;; ++n) {
-            const QString name = fc_string(font, FC_FAMILY, n);
-            if (name.isEmpty()) break;
-            names << name;
-        }
-        const QString families = names.join(QLatin1Char('|'));
+        const QString families = fc_family_names(font);
         const Rank rank{cjk_style_rank(families), names_simplified_chinese(families) ? 0 : 1, fc_int(font, FC_INDEX), file};
         if (!best || rank < *best) best = rank;
     }

@@ -20,12 +20,6 @@ struct Installed {
     std::vector<FcCharSet*> chars;  // kept for the life of the process, like the list
 };
 
-QString fc_string(FcPattern* p, const char* object, int n = 0) {
-    FcChar8* s = nullptr;
-    if (FcPatternGetString(p, object, n, &s) != FcResultMatch || !s) return {};
-    return QString::fromUtf8(reinterpret_cast<const char*>(s));
-}
-
 bool fc_bool(FcPattern* p, const char* object) {
     FcBool v = FcFalse;
     return FcPatternGetBool(p, object, 0, &v) == FcResultMatch && v;
@@ -64,13 +58,7 @@ Installed query_installed() {
         FcLangSet* font_langs = nullptr;
         const bool chinese = FcPatternGetLangSet(font, FC_LANG, 0, &font_langs) == FcResultMatch &&
                              FcLangSetHasLang(font_langs, reinterpret_cast<const FcChar8*>("zh-cn")) != FcLangDifferentLang;
-        QStringList names;
-        for (int n = 0;; ++n) {
-            const QString name = fc_string(font, FC_FAMILY, n);
-            if (name.isEmpty()) break;
-            names << name;
-        }
-        const QString families = names.join(QLatin1Char('|'));
+        const QString families = fc_family_names(font);
         const Rank rank = chinese ? Rank{0, cjk_style_rank(families), names_simplified_chinese(families) ? 0 : 1, i}
                                   : Rank{1, 0, 0, i};
         order.emplace_back(rank, found.size());
@@ -131,6 +119,22 @@ bool fallback_covers(std::size_t face_index, const std::u32string& cluster) {
     return std::all_of(cluster.begin(), cluster.end(), [&](char32_t c) {
         return needs_no_glyph(c) || FcCharSetHasChar(list.chars[face_index], c);
     });
+}
+
+QString fc_string(FcPattern* p, const char* object, int n) {
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(p, object, n, &s) != FcResultMatch || !s) return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(s));
+}
+
+QString fc_family_names(FcPattern* font) {
+    QStringList names;
+    for (int n = 0;; ++n) {
+        const QString name = fc_string(font, FC_FAMILY, n);
+        if (name.isEmpty()) break;
+        names << name;
+    }
+    return names.join(QLatin1Char('|'));
 }
 
 }  // namespace lt

@@ -11,7 +11,15 @@
 #include <string>
 #include <vector>
 
+// fontconfig's pattern, as its own header declares it.
+typedef struct _FcPattern FcPattern;
+
 namespace lt {
+
+// One of a fontconfig pattern's texts (the file, the n-th family name), empty when absent.
+QString fc_string(FcPattern* p, const char* object, int n = 0);
+// Every family name of a face, joined by '|': what the style judgements below read.
+QString fc_family_names(FcPattern* font);
 
 // Characters that take no glyph of their own (joiners, variation selectors, tags, controls): no
 // font needs to cover them.
