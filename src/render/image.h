@@ -1,10 +1,11 @@
 #pragma once
 // 8-bit RGBA image with straight (not premultiplied) alpha, rows packed without padding.
 
+#include "render/pixel_buffer.h"
+
 #include <QImage>
 
 #include <cstdint>
-#include <vector>
 
 namespace lt {
 
@@ -36,7 +37,7 @@ public:
 
 private:
     int w_ = 0, h_ = 0;
-    std::vector<std::uint8_t> data_;
+    PixelBuffer data_;
 };
 
 }  // namespace lt
