@@ -1,5 +1,7 @@
 #include "render/png_writer.h"
 
+#include "render/deflate_zeros.h"
+
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace lt {
 
@@ -43,8 +46,10 @@ void append_chunk(QByteArray& out, const char (&type)[5], const char* data, qsiz
     append_be32(out, crc32_gzip_refl(0, crc_bytes, static_cast<std::uint64_t>(length) + 4));
 }
 
-// A zlib stream deflated by igzip at level 1. Input is buffered, so bytes may come in pieces
-// as small as a row's filter byte.
+// A zlib stream: igzip at level 1 deflates the pixels, and runs of zero bytes are written as
+// ready-made blocks between its pieces. igzip flushes fully before each run (byte-aligned, with
+// its history dropped, since the run is not in it) and the Adler-32 is kept here over both.
+// Input is buffered, so bytes may come in pieces as small as a row's filter byte.
 class ZlibDeflater {
 public:
     explicit ZlibDeflater(qsizetype expected_output)
@@ -55,9 +60,9 @@ public:
         stream_->level = 1;
         stream_->level_buf = level_buf_.get();
         stream_->level_buf_size = ISAL_DEF_LVL1_DEFAULT;
-        stream_->gzip_flag = IGZIP_ZLIB;
-        stream_->flush = NO_FLUSH;
-        out_.resize(std::max(expected_output, kMinOutputRoom));
+        stream_->gzip_flag = IGZIP_DEFLATE;
+        out_.reserve(std::max(expected_output, kMinOutputRoom));
+        out_.append("\x78\x01", 2);  // deflate with a 32 KiB window, fastest level
     }
 
     void write(const std::uint8_t* data, std::size_t length) {
@@ -67,33 +72,47 @@ public:
             staged_ += take;
             data += take;
             length -= take;
-            if (staged_ == kStagingBytes) deflate_staged(false);
+            if (staged_ == kStagingBytes) deflate_staged(NO_FLUSH);
         }
     }
 
+    void write_zeros(std::uint64_t count) {
+        if (count == 0) return;
+        if (pending_ || staged_ > 0) deflate_staged(FULL_FLUSH);
+        append_deflated_zeros(out_, count);
+        adler_ = adler32_zeros(adler_, count);
+    }
+
     QByteArray finish() {
-        deflate_staged(true);
-        out_.truncate(written_);
+        deflate_staged(NO_FLUSH, true);
+        append_be32(out_, adler_);
         return std::move(out_);
     }
 
 private:
-    void deflate_staged(bool last) {
+    void deflate_staged(std::uint16_t flush, bool last = false) {
         isal_zstream& s = *stream_;
+        adler_ = isal_adler32(adler_, staging_.get(), staged_);
         s.next_in = staging_.get();
         s.avail_in = static_cast<std::uint32_t>(staged_);
         s.end_of_stream = last ? 1 : 0;
+        s.flush = flush;
         for (;;) {
-            if (out_.size() - written_ < kMinOutputRoom) out_.resize(out_.size() * 2);
-            const qsizetype room = std::min<qsizetype>(out_.size() - written_, qsizetype{1} << 30);
-            auto* begin = reinterpret_cast<std::uint8_t*>(out_.data()) + written_;
+            const qsizetype written = out_.size();
+            const qsizetype room = std::clamp(written / 2, kMinOutputRoom, qsizetype{1} << 30);
+            out_.resize(written + room);
+            auto* begin = reinterpret_cast<std::uint8_t*>(out_.data()) + written;
             s.next_out = begin;
             s.avail_out = static_cast<std::uint32_t>(room);
-            if (isal_deflate(&s) != COMP_OK) fail();
-            written_ += s.next_out - begin;
-            const bool done = last ? s.internal_state.state == ZSTATE_END : s.avail_in == 0;
+            const int result = isal_deflate(&s);
+            out_.truncate(written + (s.next_out - begin));
+            if (result != COMP_OK) fail();
+            const bool done = last                  ? s.internal_state.state == ZSTATE_END
+                              : flush == NO_FLUSH ? s.avail_in == 0
+                                                  : s.avail_in == 0 && s.internal_state.state == ZSTATE_NEW_HDR;
             if (done) break;
         }
+        pending_ = flush == NO_FLUSH && (pending_ || staged_ > 0);
         staged_ = 0;
     }
 
@@ -101,22 +120,40 @@ private:
     std::unique_ptr<std::uint8_t[]> level_buf_;
     std::unique_ptr<std::uint8_t[]> staging_;
     std::size_t staged_ = 0;
+    bool pending_ = false;  // igzip holds input since its last flush
+    std::uint32_t adler_ = 1;
     QByteArray out_;
-    qsizetype written_ = 0;
 };
 
-}  // namespace
+// Rows that may hold ink are read; the others are known to be transparent. A run of transparent
+// rows this long or longer is written as zeros directly; shorter ones go through igzip, where a
+// block of its own would cost more than it saves.
+constexpr int kMinBlankRun = 8;
 
-QByteArray encode_png(const Image& image) {
+QByteArray encode_rows(const Image& image, const std::vector<bool>& may_hold_ink) {
     if (image.empty()) throw std::runtime_error("PNG 编码失败：图像为空");
+    const std::size_t stride = image.stride();
+    const std::vector<std::uint8_t> blank(stride, 0);
+    auto transparent = [&](int y) {
+        return !may_hold_ink[static_cast<std::size_t>(y)] || std::memcmp(image.row(y), blank.data(), stride) == 0;
+    };
 
     // Overlays are mostly transparent runs, which igzip's fastest level turns into long matches
     // by itself; row filters (Sub, Up, Paeth or a choice per row) only made our overlays larger
-    // and the encoding slower.
+    // and the encoding slower. With no filter a transparent row is all zero bytes.
     ZlibDeflater deflater(static_cast<qsizetype>(image.byte_size() / 16));
-    for (int y = 0; y < image.height(); ++y) {
-        deflater.write(&kFilterNone, 1);
-        deflater.write(image.row(y), image.stride());
+    for (int y = 0; y < image.height();) {
+        int run = 0;
+        while (y + run < image.height() && transparent(y + run)) ++run;
+        if (run >= kMinBlankRun) {
+            deflater.write_zeros(static_cast<std::uint64_t>(run) * (stride + 1));
+            y += run;
+            continue;
+        }
+        for (const int end = y + std::max(run, 1); y < end; ++y) {
+            deflater.write(&kFilterNone, 1);
+            deflater.write(may_hold_ink[static_cast<std::size_t>(y)] ? image.row(y) : blank.data(), stride);
+        }
     }
     const QByteArray z = deflater.finish();
 
@@ -139,6 +176,21 @@ QByteArray encode_png(const Image& image) {
         append_chunk(png, "IDAT", z.constData() + at, std::min(kMaxChunkData, z.size() - at));
     append_chunk(png, "IEND", nullptr, 0);
     return png;
+}
+
+}  // namespace
+
+QByteArray encode_png(const Image& image) {
+    return encode_rows(image, std::vector<bool>(static_cast<std::size_t>(image.height()), true));
+}
+
+QByteArray encode_png(const Image& image, std::initializer_list<PixelRect> inked) {
+    std::vector<bool> rows(static_cast<std::size_t>(image.height()), false);
+    for (const PixelRect& r : inked) {
+        const PixelRect on = r.intersected({0, 0, image.width(), image.height()});
+        for (int y = on.y0; y < on.y1; ++y) rows[static_cast<std::size_t>(y)] = true;
+    }
+    return encode_rows(image, rows);
 }
 
 }  // namespace lt

@@ -2,8 +2,11 @@
 // PNG encoding of overlays: 8-bit RGBA with alpha, tuned for mostly transparent pictures.
 
 #include "render/image.h"
+#include "render/pixel_ops.h"
 
 #include <QByteArray>
+
+#include <initializer_list>
 
 namespace lt {
 
@@ -11,5 +14,9 @@ namespace lt {
 // ISA-L's igzip at its fastest level in a zlib stream. Safe to call from several threads at once.
 // Throws std::runtime_error when encoding fails.
 QByteArray encode_png(const Image& image);
+// The same file for an image that is fully transparent outside `inked`. Rows outside every
+// rectangle are never read: a fresh canvas's memory where nothing was drawn stays untouched,
+// which spares a single title thousands of page faults.
+QByteArray encode_png(const Image& image, std::initializer_list<PixelRect> inked);
 
 }  // namespace lt

@@ -180,7 +180,8 @@ BatchResult BatchRun::generate_pngs() {
                     // Each worker draws every title on the one canvas it keeps for the run.
                     thread_local Overlay spent;
                     Overlay overlay = _compose_overlay(params, titles.main_title, titles.sub_title, std::move(spent));
-                    EncodedTitle encoded{encode_png(overlay.image), overlay.notes.texts()};
+                    EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}),
+                                         overlay.notes.texts()};
                     spent = std::move(overlay);
                     return encoded;
                 });

@@ -109,6 +109,18 @@ const std::vector<Sample>& overlays() {
              return img;
          }},
         {"fully transparent", [] { return Image(1080, 1920); }},
+        {"transparent runs of every length around inked rows",
+         [] {
+             // Runs shorter and longer than the encoder writes as plain zeros, at both ends too.
+             Image img(300, 120);
+             int y = 0;
+             for (int run = 0; y + run < img.height(); ++run) {
+                 y += run;
+                 if (y < img.height()) put(img, (y * 37) % 300, y, {9, 8, 7, std::uint8_t(1 + run)});
+                 ++y;
+             }
+             return img;
+         }},
         {"one pixel picture",
          [] {
              Image img(1, 1);
@@ -155,6 +167,24 @@ TEST(EncodePng, RgbaEightBitUnfilteredAtTheFastestLevelAndReadsBack) {
     const QImage back = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGBA8888);
     ASSERT_EQ(back.size(), QSize(37, 5));
     EXPECT_EQ(Image::from_qimage(back), img);
+}
+
+TEST(EncodePng, RowsOutsideTheInkedRectanglesAreWrittenTransparentWithoutBeingRead) {
+    FormValues form = default_form_values();
+    const Overlay overlay = _compose_overlay(form, QStringLiteral("第001集"), QStringLiteral("旧梦重温"));
+    const QByteArray png = encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach});
+    EXPECT_EQ(from_libpng(png), overlay.image);
+    EXPECT_EQ(png, encode_png(overlay.image));
+
+    // Whatever lies outside the rectangles is taken to be transparent, never looked at.
+    Image junk(64, 40);
+    for (std::size_t i = 0; i < junk.byte_size(); ++i) junk.data()[i] = std::uint8_t(i * 13 + 5);
+    Image expected(64, 40);
+    for (int y = 10; y < 20; ++y) std::memcpy(expected.row(y), junk.row(y), junk.stride());
+    for (int y = 35; y < 40; ++y) std::memcpy(expected.row(y), junk.row(y), junk.stride());
+    const QByteArray partial = encode_png(junk, {{3, 10, 9, 20}, {}, {0, 35, 64, 90}});
+    EXPECT_EQ(from_qt(partial), expected);
+    EXPECT_EQ(from_libpng(partial), expected);
 }
 
 TEST(EncodePng, AnEmptyImageCannotBeEncoded) {
