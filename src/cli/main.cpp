@@ -2,11 +2,32 @@
 // without a display.
 #include "cli/cli_run.h"
 
+#include "render/font.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+// Help and version only print; any other command line may draw.
+bool only_prints(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "-h" || arg == "--help" || arg == "--version") return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Most runs draw with the installed Chinese font, and finding it costs fontconfig's start-up:
+    // that overlaps reading the settings and the titles instead of delaying the first title.
+    std::jthread font_lookup;
+    if (!only_prints(argc, argv)) font_lookup = lt::find_system_cjk_font_early();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

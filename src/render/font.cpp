@@ -183,6 +183,10 @@ std::optional<FontLocation> find_system_cjk_font() {
     return found;
 }
 
+std::jthread find_system_cjk_font_early() {
+    return std::jthread([] { find_system_cjk_font(); });
+}
+
 std::optional<FontLocation> find_default_font() {
     static std::once_flag once;
     static std::optional<FontLocation> found;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace lt {
 
@@ -55,6 +56,10 @@ std::optional<QString> try_windows_font(const QStringList& names);
 // Simplified Chinese member of a family; absent when no CJK font is installed. Asked once per
 // process.
 std::optional<FontLocation> find_system_cjk_font();
+// Starts find_system_cjk_font on a thread of its own and returns that thread. fontconfig spends
+// milliseconds reading its configuration on first use; a short run started this way does its
+// other preparations meanwhile, and a later find_system_cjk_font waits for the answer.
+std::jthread find_system_cjk_font_early();
 // The face fontconfig gives for an empty request.
 std::optional<FontLocation> find_default_font();
 

@@ -160,7 +160,8 @@ BatchResult BatchRun::generate_pngs() {
     // Titles are composed and encoded ahead on the workers; this thread reads the title files
     // (they depend on the form) and writes files and log lines in list order, so when title k
     // fails no file of a later title has been written.
-    std::optional<WorkerPool> pool(std::in_place, render_thread_count());
+    // A thread more than there are titles would only be started and stopped.
+    std::optional<WorkerPool> pool(std::in_place, std::min(render_thread_count(), static_cast<int>(files.size())));
     OrderedResults<EncodedTitle> ahead(*pool, static_cast<std::size_t>(pool->size()) + 2);
     std::size_t next_to_start = 0;
 
