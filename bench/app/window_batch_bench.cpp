@@ -90,7 +90,9 @@ void BM_GeneratePngsInTheWindow(benchmark::State& state) {
     window.show();
     WindowUiWithoutBoxes ui(&window);
     ui.attach(list, count, log, bar);
+    ui.set_run_active(true);  // as the window does from its button's press to the run's end
     run_batch(state, ui);
+    ui.set_run_active(false);
 }
 BENCHMARK(BM_GeneratePngsInTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

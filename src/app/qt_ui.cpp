@@ -47,15 +47,30 @@ void QtUi::show_now() {
 }
 
 namespace {
-// A batch run logs hundreds of lines a second; redrawing after each would make the window's
-// thread, which also writes the files, the slowest part of the run. Lines are added at once,
-// and the window is redrawn with them and the progress at most once a frame; the run's end and
+// A batch run logs hundreds of lines a second; adding and redrawing each one would make the
+// window's thread, which also writes the files, the slowest part of the run. The window is
+// redrawn at most once a frame, with the lines logged since and the progress; the run's end and
 // every box show everything.
 constexpr qint64 kRedrawIntervalMs = 16;
 }  // namespace
 
+void QtUi::set_run_active(bool on) {
+    run_active_ = on;
+    if (!on) append_waiting_lines();
+}
+
+void QtUi::append_waiting_lines() {
+    if (waiting_lines_.isEmpty() || !log_) return;
+    QTextCursor end(log_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(waiting_lines_);
+    waiting_lines_.clear();
+    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+}
+
 void QtUi::show_soon() {
     if (redrawn_.isValid() && redrawn_.elapsed() < kRedrawIntervalMs) return;
+    append_waiting_lines();
     // The bar repaints itself at once on every new value, so it only gets one per redraw.
     if (progress_ && progress_total_ > 0) {
         progress_->setRange(0, progress_total_);
@@ -74,6 +89,7 @@ void QtUi::attach(QListWidget* list, QLabel* count_label, QPlainTextEdit* log, Q
 }
 
 void QtUi::message(MessageKind kind, const QString& title, const QString& text) {
+    append_waiting_lines();
     redrawn_.invalidate();
     switch (kind) {
     case MessageKind::Info: QMessageBox::information(window_, title, text); break;
@@ -84,20 +100,21 @@ void QtUi::message(MessageKind kind, const QString& title, const QString& text) 
 
 void QtUi::log_line(const QString& text) {
     if (!log_) return;
-    QTextCursor end(log_->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(text + QLatin1Char('\n'));
-    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+    waiting_lines_ += text;
+    waiting_lines_ += QLatin1Char('\n');
+    if (!run_active_) append_waiting_lines();
     show_soon();
 }
 
 void QtUi::clear_log() {
+    waiting_lines_.clear();
     if (log_) log_->clear();
 }
 
 void QtUi::progress(int done, int total) {
     if (!progress_) return;
     if (total <= 0) {
+        append_waiting_lines();
         progress_total_ = 0;
         progress_->hide();
         progress_->reset();

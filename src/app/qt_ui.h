@@ -30,7 +30,9 @@ public:
 
     // While a batch run goes, the moments the log and the progress redraw also take the user's
     // input, so that "停止" can be pressed; the window keeps every other control disabled then.
-    void set_run_active(bool on) { run_active_ = on; }
+    // Log lines of a run wait for the next redraw and go into the log together; the run's end
+    // shows them all.
+    void set_run_active(bool on);
 
     void message(MessageKind kind, const QString& title, const QString& text) override;
     void log_line(const QString& text) override;
@@ -52,6 +54,8 @@ public:
 
 private:
     void show_now();
+    // Puts the lines waiting for a redraw into the log and scrolls to its end.
+    void append_waiting_lines();
     // Redraws now unless the window was redrawn less than a frame ago.
     void show_soon();
 
@@ -63,6 +67,7 @@ private:
     bool run_active_ = false;
     QElapsedTimer redrawn_;  // since the last redraw during a run; invalid before any
     int progress_done_ = 0, progress_total_ = 0;  // shown at the next redraw; total 0: none
+    QString waiting_lines_;  // logged during a run since the last redraw, each ending in a line break
 };
 
 }  // namespace lt

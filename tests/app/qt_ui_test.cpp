@@ -89,6 +89,36 @@ TEST_F(QtUiTest, ARunsLinesAreAllInTheLogAndTheBarCatchesUpAtTheNextRedraw) {
     EXPECT_FALSE(bar->isVisible());
 }
 
+TEST_F(QtUiTest, ARunsLinesGoInAtRedrawsInOrderAndAreAllInWhenItEnds) {
+    ui.set_run_active(true);
+    ui.progress(0, 3);  // redraws the window
+    ui.log_line(QStringLiteral("[开始] 甲"));
+    ui.log_line(QStringLiteral("[生成] 1.png"));
+    EXPECT_EQ(log->toPlainText(), QString());  // within the same frame: waiting
+    QTest::qWait(40);
+    ui.log_line(QStringLiteral("[生成] 2.png"));
+    EXPECT_EQ(log->toPlainText(), QStringLiteral("[开始] 甲\n[生成] 1.png\n[生成] 2.png\n"));
+    ui.log_line(QStringLiteral("[生成] 3.png"));
+    ui.log_line(QStringLiteral("[完成] 合计=3"));
+    ui.progress(0, 0);  // the run's end shows every line
+    EXPECT_TRUE(log->toPlainText().endsWith(QStringLiteral("[生成] 3.png\n[完成] 合计=3\n")));
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+
+    // A box, and the run's end, show lines still waiting; a cleared log drops them.
+    QTest::qWait(40);
+    ui.log_line(QStringLiteral("[开始] 乙"));
+    ui.log_line(QStringLiteral("[失败] 乙.txt"));
+    ui.set_run_active(false);
+    EXPECT_TRUE(log->toPlainText().endsWith(QStringLiteral("[开始] 乙\n[失败] 乙.txt\n")));
+    ui.set_run_active(true);
+    QTest::qWait(40);
+    ui.log_line(QStringLiteral("[开始] 丙"));
+    ui.log_line(QStringLiteral("[生成] 丙.png"));
+    ui.clear_log();
+    ui.set_run_active(false);
+    EXPECT_EQ(log->toPlainText(), QString());
+}
+
 TEST_F(QtUiTest, RowsAndSelectionSetByTheProgramAreNoUserSelection) {
     QSignalSpy user(list, &QListWidget::itemSelectionChanged);
     ui.show_txt_rows({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}, QStringLiteral("已选：3"), 1);
