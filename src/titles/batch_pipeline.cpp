@@ -5,8 +5,8 @@
 namespace lt {
 
 WorkerPool::WorkerPool(int threads) {
-    threads_.reserve(static_cast<std::size_t>(std::max(1, threads)));
-    for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { run(); });
+    threads_.reserve(static_cast<std::size_t>(std::max(0, threads)));
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
 }
 
 WorkerPool::~WorkerPool() {
@@ -21,6 +21,10 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::post(std::function<void()> job) {
+    if (threads_.empty()) {
+        job();
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));

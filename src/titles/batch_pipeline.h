@@ -17,6 +17,7 @@ namespace lt {
 
 // A fixed set of worker threads taking jobs from one queue. Destroying it drops the jobs not yet
 // started (their results then report a broken promise) and waits for the running ones.
+// A pool of no threads runs each job on the posting thread, at once.
 class WorkerPool {
 public:
     explicit WorkerPool(int threads);

@@ -160,9 +160,13 @@ BatchResult BatchRun::generate_pngs() {
     // Titles are composed and encoded ahead on the workers; this thread reads the title files
     // (they depend on the form) and writes files and log lines in list order, so when title k
     // fails no file of a later title has been written.
-    // A thread more than there are titles would only be started and stopped.
-    std::optional<WorkerPool> pool(std::in_place, std::min(render_thread_count(), static_cast<int>(files.size())));
+    // A thread more than there are titles would only be started and stopped. A single title is
+    // drawn on this thread: handing it to a worker and back would only add two wake-ups.
+    const int threads = files.size() == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(files.size()));
+    std::optional<WorkerPool> pool(std::in_place, threads);
     OrderedResults<EncodedTitle> ahead(*pool, static_cast<std::size_t>(pool->size()) + 2);
+    // Workers keep their canvas from title to title; this thread keeps none after the run.
+    const bool keep_canvas = threads > 0;
     std::size_t next_to_start = 0;
 
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -177,13 +181,14 @@ BatchResult BatchRun::generate_pngs() {
         try {
             while (next_to_start < files.size() && ahead.has_room()) {
                 const TitlePair titles = list_._get_titles_for_path(files[next_to_start]);
-                ahead.submit([params, titles] {
+                ahead.submit([params, titles, keep_canvas] {
                     // Each worker draws every title on the one canvas it keeps for the run.
                     thread_local Overlay spent;
-                    Overlay overlay = _compose_overlay(params, titles.main_title, titles.sub_title, std::move(spent));
+                    Overlay overlay = _compose_overlay(params, titles.main_title, titles.sub_title,
+                                                       keep_canvas ? std::move(spent) : Overlay{});
                     EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}),
                                          overlay.notes.texts()};
-                    spent = std::move(overlay);
+                    if (keep_canvas) spent = std::move(overlay);
                     return encoded;
                 });
                 ++next_to_start;
