@@ -2,6 +2,7 @@
 // can type reaches the drawing code through the form's lenient readers.
 #include "common/form_values.h"
 #include "render/compose.h"
+#include "render/png_writer.h"
 #include "render/render_error.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -28,6 +29,8 @@ QString number_from(FuzzedDataProvider& in, int lo, int hi) {
     if (in.ConsumeIntegralInRange(0, 7) == 0) return text_from(in, 12);
     return QString::number(in.ConsumeIntegralInRange(lo - 5, hi + 5));
 }
+
+bool holds(const lt::PixelRect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; }
 
 QString ratio_from(FuzzedDataProvider& in) {
     if (in.ConsumeIntegralInRange(0, 7) == 0) return text_from(in, 12);
@@ -77,6 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(o.image.width() >= 200 && o.image.width() <= 240);
         check(o.image.height() >= 200 && o.image.height() <= 260);
         check(o.meta.canvas_w == o.image.width() && o.meta.canvas_h == o.image.height());
+        // Every pixel outside the two reaches is transparent: canvas reuse clears only them, and
+        // the encoder does not even read the rows outside them.
+        for (int y = 0; y < o.image.height(); ++y)
+            for (int x = 0; x < o.image.width(); ++x) {
+                if (holds(o.main_reach, x, y) || holds(o.bottom_reach, x, y)) continue;
+                const std::uint8_t* px = o.image.row(y) + 4 * x;
+                check(px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 0);
+            }
+        check(lt::encode_png(o.image, {o.main_reach, o.bottom_reach}) == lt::encode_png(o.image));
     } catch (const lt::RenderError&) {
         // a font that cannot be loaded is reported, not a crash
     }
