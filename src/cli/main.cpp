@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -31,5 +32,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    return lt::cli::run_cli(args, stdout, stderr);
+    const int code = lt::cli::run_cli(args, stdout, stderr);
+    // Every file is written and closed by now. Ending here skips tearing down the font caches,
+    // Qt and the libraries piece by piece, which the shell would only wait for.
+    if (font_lookup.joinable()) font_lookup.join();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
