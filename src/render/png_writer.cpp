@@ -150,7 +150,8 @@ QByteArray encode_rows(const Image& image, const std::vector<bool>& may_hold_ink
             y += run;
             continue;
         }
-        for (const int end = y + std::max(run, 1); y < end; ++y) {
+        // The short run, and the row that ended it, which is known to hold ink.
+        for (const int end = std::min(y + run + 1, image.height()); y < end; ++y) {
             deflater.write(&kFilterNone, 1);
             deflater.write(may_hold_ink[static_cast<std::size_t>(y)] ? image.row(y) : blank.data(), stride);
         }
