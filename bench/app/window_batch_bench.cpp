@@ -9,9 +9,9 @@
 #include "titles/batch_run.h"
 #include "titles/txt_list.h"
 
+#include "support/batch_titles.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -36,36 +36,13 @@ public:
     }
 };
 
-class NoUi : public lt::HeadlessUi {
-public:
-    void message(lt::MessageKind kind, const QString&, const QString& text) override {
-        if (kind == lt::MessageKind::Error) throw std::runtime_error(text.toStdString());
-    }
-};
-
-QStringList make_titles(const QString& folder, int count) {
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int i = 1; i <= count; ++i) {
-        const QString path = QStringLiteral("%1/第%2集.txt").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a title file");
-        f.write(QStringLiteral("山河故人第%1回\n旧梦重温\n").arg(i).toUtf8());
-        paths << path;
-    }
-    return paths;
-}
-
 void run_batch(benchmark::State& state, lt::UiPort& ui) {
     constexpr int kTitles = 200;
     QTemporaryDir work;
-    const QStringList paths = make_titles(work.filePath("titles"), kTitles);
-    lt::AppContext ctx;  // empty cfg_path: the run saves no settings
+    const QStringList paths = lt::bench::make_titles(work.filePath("titles"), kTitles);
+    lt::AppContext ctx;
     ctx.ui = &ui;
-    lt::form_from_cfg(ctx.cfg, ctx.form);
-    ctx._txt_items.assign(paths.begin(), paths.end());
-    ctx.form.set_text(QStringLiteral("var_txt_dir"), work.filePath("titles"));
-    ctx.form.set_text(QStringLiteral("var_out_dir"), work.filePath("out"));
+    lt::bench::list_titles_for_run(ctx, work.filePath("titles"), work.filePath("out"), paths);
     lt::TxtListActions txt_list(ctx);
     lt::FormActions form_actions(ctx);
     lt::BatchRun run(ctx, txt_list, form_actions);
@@ -97,7 +74,7 @@ void BM_GeneratePngsInTheWindow(benchmark::State& state) {
 BENCHMARK(BM_GeneratePngsInTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_GeneratePngsLoggingNowhere(benchmark::State& state) {
-    NoUi ui;
+    lt::bench::ThrowingUi ui;
     run_batch(state, ui);
 }
 BENCHMARK(BM_GeneratePngsLoggingNowhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

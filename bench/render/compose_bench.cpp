@@ -9,6 +9,7 @@
 #include "render/compose.h"
 #include "render/font.h"
 #include "settings/form_init.h"
+#include "support/scaled_form.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,14 +24,7 @@ const char* const TITLES[] = {"长安十二时辰", "春风十里不如", "江�
 constexpr int TITLE_COUNT = sizeof(TITLES) / sizeof(TITLES[0]);
 
 lt::ComposeParams params_for(int scale) {
-    lt::FormValues form = lt::default_form_values();
-    form.set_text("var_w", QString::number(1080 * scale));
-    form.set_text("var_h", QString::number(1920 * scale));
-    form.set_text("var_main_size", QString::number(160 * scale));
-    form.set_text("var_small_size", QString::number(36 * scale));
-    form.set_text("var_seal_w", QString::number(70 * scale));
-    form.set_text("var_seal_h", QString::number(88 * scale));
-    return lt::compose_params_from_form(form);
+    return lt::compose_params_from_form(lt::bench::scaled_default_form(scale));
 }
 
 const QString SUBTITLE = QStringLiteral("大唐风云录");

@@ -2,20 +2,15 @@
 // (fonts and seal scaled alike), on several titles. The "bytes" counter is the file size.
 #include "render/compose.h"
 #include "render/png_writer.h"
-#include "settings/form_init.h"
+
+#include "support/scaled_form.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 lt::Overlay overlay_at(int scale, bool horizontal) {
-    lt::FormValues form = lt::default_form_values();
-    form.set_text("var_w", QString::number(1080 * scale));
-    form.set_text("var_h", QString::number(1920 * scale));
-    form.set_text("var_main_size", QString::number(160 * scale));
-    form.set_text("var_small_size", QString::number(36 * scale));
-    form.set_text("var_seal_w", QString::number(70 * scale));
-    form.set_text("var_seal_h", QString::number(88 * scale));
+    lt::FormValues form = lt::bench::scaled_default_form(scale);
     if (horizontal) form.set_text("var_main_layout", QStringLiteral("横排"));
     return lt::_compose_overlay(form, horizontal ? QStringLiteral("山河故人 一别经年") : QStringLiteral("长安十二时辰"),
                                 QStringLiteral("大唐风云录"));

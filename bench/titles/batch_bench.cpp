@@ -11,50 +11,25 @@
 #include "titles/batch_run.h"
 #include "titles/txt_list.h"
 
-#include <QDir>
-#include <QFile>
+#include "support/batch_titles.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
-
 namespace {
-
-class SilentUi : public lt::HeadlessUi {
-public:
-    void message(lt::MessageKind kind, const QString&, const QString& text) override {
-        if (kind == lt::MessageKind::Error) throw std::runtime_error(text.toStdString());
-    }
-};
-
-QStringList make_titles(const QString& folder, int count) {
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int i = 1; i <= count; ++i) {
-        const QString path = QStringLiteral("%1/第%2集.txt").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a title file");
-        f.write(QStringLiteral("山河故人第%1回\n旧梦重温\n").arg(i).toUtf8());
-        paths << path;
-    }
-    return paths;
-}
 
 // args: number of titles, copies per title.
 void BM_GeneratePngs(benchmark::State& state) {
     const int titles = static_cast<int>(state.range(0));
     const int copies = static_cast<int>(state.range(1));
     QTemporaryDir work;
-    const QStringList paths = make_titles(work.filePath("titles"), titles);
+    const QStringList paths = lt::bench::make_titles(work.filePath("titles"), titles);
 
-    SilentUi ui;
-    lt::AppContext ctx;  // empty cfg_path: the run saves no settings
+    lt::bench::ThrowingUi ui;
+    lt::AppContext ctx;
     ctx.ui = &ui;
-    lt::form_from_cfg(ctx.cfg, ctx.form);
-    ctx._txt_items.assign(paths.begin(), paths.end());
-    ctx.form.set_text(QStringLiteral("var_txt_dir"), work.filePath("titles"));
-    ctx.form.set_text(QStringLiteral("var_out_dir"), work.filePath("out"));
+    lt::bench::list_titles_for_run(ctx, work.filePath("titles"), work.filePath("out"), paths);
     ctx.form.set_text(QStringLiteral("var_variant"), QString::number(copies));
     lt::TxtListActions txt_list(ctx);
     lt::FormActions form_actions(ctx);
