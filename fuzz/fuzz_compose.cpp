@@ -7,6 +7,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -88,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::uint8_t* px = o.image.row(y) + 4 * x;
                 check(px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 0);
             }
-        check(lt::encode_png(o.image, {o.main_reach, o.bottom_reach}) == lt::encode_png(o.image));
+        // What is written with the reaches reads back as the picture. (Bytes are not compared:
+        // igzip may choose other matches for the same input from one call to the next.)
+        const QImage back = QImage::fromData(lt::encode_png(o.image, {o.main_reach, o.bottom_reach}), "PNG");
+        check(lt::Image::from_qimage(back) == o.image);
     } catch (const lt::RenderError&) {
         // a font that cannot be loaded is reported, not a crash
     }
