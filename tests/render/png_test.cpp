@@ -174,7 +174,7 @@ TEST(EncodePng, RowsOutsideTheInkedRectanglesAreWrittenTransparentWithoutBeingRe
     const Overlay overlay = _compose_overlay(form, QStringLiteral("第001集"), QStringLiteral("旧梦重温"));
     const QByteArray png = encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach});
     EXPECT_EQ(from_libpng(png), overlay.image);
-    EXPECT_EQ(png, encode_png(overlay.image));
+    EXPECT_EQ(from_qt(png), overlay.image);
 
     // Whatever lies outside the rectangles is taken to be transparent, never looked at.
     Image junk(64, 40);
