@@ -1,7 +1,7 @@
 #pragma once
 // --style: a saved style by its name, or a style file by its path.
 
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 
 #include "common/form_values.h"
 #include "common/ui_port.h"
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 #include <QString>
 

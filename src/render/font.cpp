@@ -1,5 +1,7 @@
 #include "render/font.h"
 
+#include "common/paths.h"
+
 #include "render/font_face.h"
 #include "render/font_fallback.h"
 #include "render/render_error.h"
@@ -22,14 +24,6 @@ int Font::pixel_size() const { return face_->pixel_size(); }
 const FontLocation& Font::location() const { return face_->location(); }
 
 namespace {
-
-// Joins like the usual path join: an empty folder gives the bare name, and a folder that already
-// ends in a separator gets no second one.
-QString join_path_text(const QString& folder, const QString& name) {
-    if (folder.isEmpty()) return name;
-    if (folder.endsWith(QLatin1Char('/'))) return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
 
 int fc_int(FcPattern* p, const char* object) {
     int v = 0;
@@ -168,9 +162,9 @@ std::optional<QString> non_regular_kind(const QString& path) {
 std::optional<QString> try_windows_font(const QStringList& names) {
     const QString windir = qEnvironmentVariableIsSet("WINDIR") ? qEnvironmentVariable("WINDIR")
                                                                : QStringLiteral("C:\\Windows");
-    const QString folder = join_path_text(windir, QStringLiteral("Fonts"));
+    const QString folder = join_path(windir, QStringLiteral("Fonts"));
     for (const QString& name : names) {
-        const QString path = join_path_text(folder, name);
+        const QString path = join_path(folder, name);
         if (QFileInfo::exists(path)) return path;
     }
     return std::nullopt;

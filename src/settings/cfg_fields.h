@@ -2,7 +2,7 @@
 // The record's fields by name, in record order: the one list the settings file is read and
 // written through, so the file's member order and the record's order cannot drift apart.
 
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 #include <array>
 #include <string_view>

@@ -2,7 +2,7 @@
 // The settings file: one JSON object of the record's fields in record order, read tolerantly,
 // upgraded from older stored versions, and always written whole and canonically.
 
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // The record as the settings file's JSON object, both ways.
 
 #include "settings/cfg_readings.h"
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 // The form's values as the main window starts them from the settings record.
 
 #include "common/form_values.h"
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 // options or the file's version.
 
 #include "common/form_values.h"
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 #include <QString>
 

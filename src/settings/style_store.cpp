@@ -1,11 +1,11 @@
 #include "settings/style_store.h"
 
 #include "common/parse.h"
+#include "common/paths.h"
 #include "settings/cfg_file.h"
 #include "settings/cfg_format.h"
 #include "settings/cfg_load.h"
 #include "settings/style_fields.h"
-#include "titles/title_files.h"
 
 #include <QDir>
 #include <QFileInfo>

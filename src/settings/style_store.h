@@ -4,7 +4,7 @@
 // version they were stored at. Reading goes through the settings file's lenient reading and
 // its version upgrades.
 
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 #include <QString>
 #include <QStringList>

@@ -55,12 +55,6 @@ QString parent_folder(const QString& path) {
     return end == 0 ? path.left(slash + 1) : path.left(end);
 }
 
-QString join_path(const QString& folder, const QString& name) {
-    if (folder.isEmpty()) return name;
-    if (folder.endsWith(QLatin1Char('/'))) return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
 QString literal_path(const QString& path) {
     return path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
 }

@@ -2,6 +2,7 @@
 // Title files: which paths count as title files, how a file becomes its title pair, and how a
 // folder's title files are listed and sorted.
 
+#include "common/paths.h"
 #include "common/types.h"
 
 #include <QString>
@@ -23,8 +24,6 @@ bool has_title_ext(const QString& path);
 
 // The folder part of a path ("." for a bare name, "/" for a file in the root).
 QString parent_folder(const QString& path);
-// A folder text joined with a name by "/", without doubling a trailing slash.
-QString join_path(const QString& folder, const QString& name);
 // The path as Qt's file classes must see it to take it literally: a leading ':' would
 // otherwise name a built-in resource, so such a relative path gets "./" in front.
 QString literal_path(const QString& path);

@@ -1,7 +1,7 @@
 #pragma once
 // Records shared by the settings tests.
 
-#include "settings/sticker_config.h"
+#include "common/sticker_config.h"
 
 namespace lt {
 
