@@ -7,7 +7,7 @@
 #include "app/qt_ui.h"
 #include "app/user_selection.h"
 #include "app/window_shortcuts.h"
-#include "preview/preview_controller.h"
+#include "app/preview_controller.h"
 #include "settings/cfg_file.h"
 #include "settings/cfg_load.h"
 #include "settings/form_actions.h"

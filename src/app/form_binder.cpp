@@ -1,6 +1,6 @@
 #include "app/form_binder.h"
 
-#include "preview/combo_text.h"
+#include "widgets/combo_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,19 +47,15 @@ void FormBinder::bind(QCheckBox* check, const QString& name) {
 void FormBinder::bind(QComboBox* combo, const QString& name) {
     QPointer<QComboBox> guard(combo);
     shows_[name] = [guard](const QString& value) {
-        if (!guard || shown_text(guard) == value) return;
+        if (!guard || shown_combo_text(guard) == value) return;
         const QSignalBlocker block(guard);
         set_combo_text(guard, value);
     };
     // Only the user's choice writes the value: the program's writes arrive through show_value.
     connect(combo, &QComboBox::textActivated, this, [this, name, guard](const QString&) {
-        if (guard) form_.set_text(name, shown_text(guard));
+        if (guard) form_.set_text(name, shown_combo_text(guard));
     });
     shows_[name](form_.text(name));
-}
-
-QString FormBinder::shown_text(const QComboBox* combo) {
-    return combo->currentIndex() >= 0 ? combo->currentText() : combo->placeholderText();
 }
 
 }  // namespace lt

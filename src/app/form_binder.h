@@ -28,9 +28,6 @@ public:
     // A read-only list shows a text that is none of its items as is, without adding an item.
     void bind(QComboBox* combo, const QString& name);
 
-    // The text a read-only list shows: its chosen item, or the foreign text it was given.
-    static QString shown_text(const QComboBox* combo);
-
 private:
     void show_value(const QString& name, const QString& value);
 

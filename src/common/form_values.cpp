@@ -3,7 +3,6 @@
 #include "common/parse.h"
 
 #include <algorithm>
-#include <array>
 
 namespace lt {
 
@@ -30,14 +29,6 @@ int FormValues::subscribe(Listener listener) {
 
 void FormValues::unsubscribe(int id) {
     std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
-}
-
-bool is_flag_value(const QString& name) {
-    static const std::array<const char*, 9> flags = {
-        "var_draw_main", "var_draw_bottom", "var_use_txt_name", "var_bottom_shadow",
-        "var_main_shadow", "var_keep_base_png", "var_auto_open", "win_preview_original",
-        "var_main_auto_shrink"};
-    return std::any_of(flags.begin(), flags.end(), [&](const char* f) { return name == QLatin1String(f); });
 }
 
 }  // namespace lt

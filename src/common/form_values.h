@@ -35,7 +35,4 @@ private:
     int next_id_ = 1;
 };
 
-// The flags among the form values (check buttons); every other value is a text.
-bool is_flag_value(const QString& name);
-
 }  // namespace lt

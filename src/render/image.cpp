@@ -20,7 +20,6 @@ QImage Image::as_qimage() const {
     return QImage(data_.data(), w_, h_, static_cast<qsizetype>(stride()), QImage::Format_RGBA8888);
 }
 
-QImage Image::to_qimage() const { return as_qimage().copy(); }
 
 Image Image::from_qimage(const QImage& src) {
     const QImage img = src.format() == QImage::Format_RGBA8888 ? src : src.convertToFormat(QImage::Format_RGBA8888);

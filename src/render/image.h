@@ -28,8 +28,6 @@ public:
 
     // A QImage that shares this image's pixels (valid while this image lives and is unchanged).
     QImage as_qimage() const;
-    // A QImage owning a copy of the pixels.
-    QImage to_qimage() const;
     // Any QImage, converted to straight RGBA.
     static Image from_qimage(const QImage& img);
 

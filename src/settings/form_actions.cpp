@@ -1,6 +1,7 @@
 #include "settings/form_actions.h"
 
 #include "common/parse.h"
+#include "settings/save_cfg.h"
 
 namespace lt {
 

@@ -1,4 +1,5 @@
-#include "common/app_context.h"
+#include "settings/save_cfg.h"
+
 #include "settings/cfg_file.h"
 
 namespace lt {

@@ -1,5 +1,6 @@
 #include "settings/style_store.h"
 
+#include "common/name_order.h"
 #include "common/parse.h"
 #include "common/paths.h"
 #include "settings/cfg_file.h"
@@ -42,6 +43,10 @@ QString style_name_refusal(const QString& name) {
     if (name.isEmpty()) return QStringLiteral("样式名称不能为空。");
     if (std::any_of(name.begin(), name.end(), is_forbidden_in_name))
         return QStringLiteral("样式名称不能包含以下字符：/ \\ : * ? \" < > |（也不能包含控制字符）。");
+    // "." and ".." name folders, and any name of dots alone would be saved as a hidden file
+    // that reads like one of them.
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c == QLatin1Char('.'); }))
+        return QStringLiteral("样式名称不能只由句点组成。");
     if ((name + STYLE_SUFFIX).toUtf8().size() > MAX_FILE_NAME_BYTES) return QStringLiteral("样式名称过长。");
     return {};
 }

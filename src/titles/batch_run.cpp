@@ -7,6 +7,7 @@
 #include "titles/batch_pipeline.h"
 #include "titles/output_names.h"
 #include "titles/title_files.h"
+#include "settings/save_cfg.h"
 
 #include <QDir>
 #include <QFile>

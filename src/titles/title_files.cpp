@@ -116,11 +116,6 @@ QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
     return out;
 }
 
-std::vector<char32_t> lower_codepoints(const QString& s) {
-    const auto ucs = s.toLower().toUcs4();
-    return {ucs.begin(), ucs.end()};
-}
-
 }  // namespace
 
 TitleRead read_title_file(const QString& path) {
@@ -191,8 +186,6 @@ QStringList list_title_files(const QString& folder) {
     for (const auto& f : found) out << join_path(folder, f.second);
     return out;
 }
-
-bool codepoint_less(const QString& a, const QString& b) { return lower_codepoints(a) < lower_codepoints(b); }
 
 QString resolved_key(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -2,6 +2,7 @@
 // Title files: which paths count as title files, how a file becomes its title pair, and how a
 // folder's title files are listed and sorted.
 
+#include "common/name_order.h"
 #include "common/paths.h"
 #include "common/types.h"
 
@@ -55,8 +56,6 @@ struct ListingError : std::runtime_error {
 // folder cannot be listed.
 QStringList list_title_files(const QString& folder);
 
-// Lower-cased text compared code point by code point (no locale).
-bool codepoint_less(const QString& a, const QString& b);
 
 // The fully resolved absolute path, or the text unchanged when it cannot be resolved.
 QString resolved_key(const QString& path);

@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "settings/cfg_file.h"
 #include "titles/title_files.h"
+#include "settings/save_cfg.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The controls of the main window: bound both ways to their form values, named for screen
 // readers and tests, laid out without clipping, and wired to their operations.
 
-#include "preview/preview_controller.h"
+#include "app/preview_controller.h"
 #include "app_fixture.h"
 
 #include <QAbstractItemView>
@@ -238,7 +238,9 @@ TEST_F(MainFormTest, EachColourButtonWritesItsOwnValue) {
         QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_pick_color_") + QString::fromLatin1(v + 4)), Qt::LeftButton);
         EXPECT_EQ(find<QLineEdit>(QString::fromLatin1(v))->text(), QStringLiteral("#12ab34")) << v;
         for (const char* other : values)
-            if (other != v) EXPECT_EQ(form(other), QStringLiteral("#000000")) << v << " also wrote " << other;
+            if (other != v) {
+                EXPECT_EQ(form(other), QStringLiteral("#000000")) << v << " also wrote " << other;
+            }
     }
     EXPECT_EQ(refreshed, 4);
     for (const QString& t : ui.dialog_titles) EXPECT_EQ(t, QStringLiteral("选择颜色"));
@@ -362,8 +364,9 @@ void expect_none_squeezed(QMainWindow* window) {
         const QSize min = w->minimumSizeHint().expandedTo(w->minimumSize());
         EXPECT_GE(w->width(), std::min(min.width(), w->maximumWidth())) << what.toStdString();
         EXPECT_GE(w->height(), std::min(min.height(), w->maximumHeight())) << what.toStdString();
-        if (auto* label = qobject_cast<QLabel*>(w))
+        if (auto* label = qobject_cast<QLabel*>(w)) {
             EXPECT_GE(w->width(), label->fontMetrics().horizontalAdvance(label->text())) << what.toStdString();
+        }
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         for (QWidget* other : controls) {
             if (other == w || !other->isVisible() || !w->isVisible()) continue;

@@ -2,10 +2,11 @@
 // list has focus, a batch run rests every control but "停止" and refuses drops, closing writes
 // nothing, a click on the selected row chooses it again, and the shortcuts and field hints.
 
+#include "settings/style_store.h"
 #include "app/app_window.h"
 #include "app/field_check.h"
 #include "app_fixture.h"
-#include "preview/preview_controller.h"
+#include "app/preview_controller.h"
 #include "titles/batch_run.h"
 
 #include <QComboBox>
@@ -63,16 +64,34 @@ protected:
 };
 
 TEST_F(WindowBehaviourTest, WheelOverAnUnfocusedDropDownScrollsThePageAndChangesNothing) {
+    // Two saved styles, so a wheel notch over the style list would have another one to apply.
+    for (const char* name : {"剧集", "vlog"}) {
+        StickerConfig look;
+        look.main_color = QString::fromUtf8(name) == QStringLiteral("vlog") ? QStringLiteral("#FFD700") : QStringLiteral("#00FF00");
+        look.canvas_w = 720;
+        ASSERT_TRUE(write_style_file(home.file(QStringLiteral(".title_sticker_cn_styles/%1.json").arg(QString::fromUtf8(name))), look));
+    }
     start_with_titles(1);
     app->resize(800, 520);  // the page scrolls
     QCoreApplication::processEvents();
     QScrollBar* page = find<QScrollArea>(QStringLiteral("page_scroller"))->verticalScrollBar();
     ASSERT_GT(page->maximum(), 0);
     const QByteArray settings = read_file(cfg_file());
+    const FormValues before = app->context().form;
 
-    for (const char* name : {"cbo_canvas", "cbo_main_layout"}) {
-        SCOPED_TRACE(name);
-        auto* combo = find<QComboBox>(QString::fromLatin1(name));
+    // Every drop-down of the main window is in this table; one added later fails the count.
+    const QStringList main_lists = {QStringLiteral("cbo_canvas"), QStringLiteral("cbo_main_layout"), QStringLiteral("cbo_style")};
+    QStringList found;
+    for (const QComboBox* c : app->findChildren<QComboBox*>()) found << c->objectName();
+    found.sort();
+    QStringList expected = main_lists;
+    expected.sort();
+    EXPECT_EQ(found, expected);
+
+    for (const QString& name : main_lists) {
+        SCOPED_TRACE(name.toStdString());
+        auto* combo = find<QComboBox>(name);
+        ASSERT_GE(combo->count(), 2);
         page->setValue(0);
         const QString shown = combo->currentText();
         wheel_over(combo, -1);
@@ -80,15 +99,15 @@ TEST_F(WindowBehaviourTest, WheelOverAnUnfocusedDropDownScrollsThePageAndChanges
         EXPECT_FALSE(combo->hasFocus()) << "the wheel gives no focus";
         EXPECT_GT(page->value(), 0) << "the page scrolled instead";
     }
-    EXPECT_EQ(form("var_canvas_preset"), QStringLiteral("1080x1920 竖屏"));
-    EXPECT_EQ(form("var_main_layout"), QStringLiteral("竖排"));
+    EXPECT_EQ(app->context().form.all(), before.all());
     EXPECT_EQ(read_file(cfg_file()), settings);
 
-    // The preview's box size likewise.
+    // The preview window's only drop-down, its box size, likewise.
     app->preview().open_preview_window();
     app->preview().geometry_timer().stop();
     QComboBox* sizes = app->preview().size_combo();
     ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(app->preview().preview_window()->findChildren<QComboBox*>().size(), 1);
     const QSize window = app->preview().preview_window()->size();
     wheel_over(sizes, -1);
     EXPECT_EQ(sizes->currentText(), QStringLiteral("720x520"));

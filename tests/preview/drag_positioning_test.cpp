@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"full_width_digits", {"０.２", "0.35", "0.5", "0.6"}, {146, 100}, {146, 100}, DragTarget::Main, "0.2000", "0.3500"},
         DragCase{"one_unreadable_field_resets_all_four", {"0.2", "0.3", "0.5", "abc"}, {146, 100}, {146, 100}, DragTarget::Main, "0.5000", "0.3500"},
         DragCase{"empty_field_resets_all_four", {"0.5", "0.35", "", "0.9"}, {100, 300}, {100, 300}, DragTarget::Bottom, "0.5000", "0.6000"}),
-    [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DragCase>& drag) { return std::string(drag.param.name); });
 
 TEST(DragPress, NothingHitClearsTheTargetButKeepsTheStart) {
     FormValues form = default_form_values();

@@ -91,7 +91,9 @@ TEST(LanczosResample, TransparentPixelsLendNoColour) {
         const std::uint8_t* p = out.row(0) + x * 4;
         SCOPED_TRACE(x);
         EXPECT_EQ(p[1], 0);
-        if (p[3] > 0) EXPECT_EQ(p[0], 255);
+        if (p[3] > 0) {
+            EXPECT_EQ(p[0], 255);
+        }
     }
     EXPECT_EQ(out.row(0)[0 * 4 + 3], 255);
     EXPECT_EQ(out.row(0)[15 * 4 + 3], 0);
@@ -128,8 +130,9 @@ TEST(LanczosResample, OutputRegionReadingCoversEveryPixelThatSeesTheInputRect) {
     ASSERT_FALSE(region.isEmpty());
     for (int y = 0; y < oh; ++y)
         for (int x = 0; x < ow; ++x)
-            if (std::memcmp(before.row(y) + x * 4, after.row(y) + x * 4, 4) != 0)
+            if (std::memcmp(before.row(y) + x * 4, after.row(y) + x * 4, 4) != 0) {
                 EXPECT_TRUE(region.contains(x, y)) << x << "," << y;
+            }
     EXPECT_TRUE(r.output_region_reading(QRect()).isEmpty());
 }
 

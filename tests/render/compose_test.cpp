@@ -258,9 +258,14 @@ TEST(Compose, EverythingOutsideTheElementsIsFullyTransparent) {
             const bool inside = std::any_of(std::begin(allowed), std::end(allowed), [&](const PixelRect& r) {
                 return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
             });
-            if (!inside) ASSERT_TRUE(transparent(o.image, x, y)) << x << "," << y;
-            if (o.image.row(y)[4 * x + 3] == 0) ASSERT_TRUE(transparent(o.image, x, y)) << x << "," << y;
-            else ++drawn;
+            if (!inside) {
+                ASSERT_TRUE(transparent(o.image, x, y)) << x << "," << y;
+            }
+            if (o.image.row(y)[4 * x + 3] == 0) {
+                ASSERT_TRUE(transparent(o.image, x, y)) << x << "," << y;
+            } else {
+                ++drawn;
+            }
         }
     EXPECT_GT(drawn, 20000);
 }

@@ -129,6 +129,8 @@ TEST(FastPath, SamePixelsAndMetaAsFullCanvasLayers) {
             drawn += ref.image.data()[i + 3] != 0;
         }
         EXPECT_EQ(differing, 0u) << c.name;
-        if (p.draw_main || p.draw_bottom) EXPECT_GT(drawn, 0u) << c.name;
+        if (p.draw_main || p.draw_bottom) {
+            EXPECT_GT(drawn, 0u) << c.name;
+        }
     }
 }

@@ -184,10 +184,10 @@ TEST_P(Migration, GivesTheRecordAndWritesOncePerStep) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Migration, ::testing::ValuesIn(CASES), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, Migration, ::testing::ValuesIn(CASES), [](const auto& case_info) {
     std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return std::to_string(info.index) + "_" + name;
+    for (const char* p = case_info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return std::to_string(case_info.index) + "_" + name;
 });
 
 }  // namespace

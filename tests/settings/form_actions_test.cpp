@@ -6,6 +6,7 @@
 #include "settings/form_init.h"
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
+#include "settings/save_cfg.h"
 
 #include <QFileInfo>
 

@@ -49,7 +49,7 @@ TEST(FormFieldRules, UnreadableTextsNameTheValueUsedInstead) {
 }
 
 // What synchronisation stores for each field, as a number.
-double stored(const StickerConfig& c, const QString& field) {
+double stored(const StickerConfig& record, const QString& field) {
     const std::map<QString, std::function<double(const StickerConfig&)>> fields{
         {"var_w", [](auto& c) { return double(c.canvas_w); }},
         {"var_h", [](auto& c) { return double(c.canvas_h); }},
@@ -70,7 +70,7 @@ double stored(const StickerConfig& c, const QString& field) {
         {"var_seal_r", [](auto& c) { return double(c.seal_radius); }},
         {"var_variant", [](auto& c) { return double(c.make_variant_copies); }},
     };
-    return fields.at(field)(c);
+    return fields.at(field)(record);
 }
 
 TEST(FormFieldRules, FallbacksAndRangesAreTheOnesSynchronisationUses) {

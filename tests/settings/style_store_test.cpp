@@ -132,6 +132,10 @@ TEST(StyleNames, TableOfNames) {
         {"a>b", "a>b", false},
         {"a|b", "a|b", false},
         {"a\tb", "a\tb", false},
+        {".", ".", false},
+        {" .. ", "..", false},
+        {"...", "...", false},
+        {"..a", "..a", true},
     };
     for (const NameCase& c : cases) {
         const QString name = clean_style_name(QString::fromUtf8(c.typed));
@@ -141,6 +145,7 @@ TEST(StyleNames, TableOfNames) {
     EXPECT_EQ(style_name_refusal(QString()), QStringLiteral("样式名称不能为空。"));
     EXPECT_EQ(style_name_refusal(QStringLiteral("a|b")),
               QStringLiteral("样式名称不能包含以下字符：/ \\ : * ? \" < > |（也不能包含控制字符）。"));
+    EXPECT_EQ(style_name_refusal(QStringLiteral("..")), QStringLiteral("样式名称不能只由句点组成。"));
     // 83 three-byte characters and ".json" are 254 bytes, one more is too many for a file name.
     EXPECT_TRUE(style_name_refusal(QString(83, QChar(0x5b57))).isEmpty());
     EXPECT_EQ(style_name_refusal(QString(84, QChar(0x5b57))), QStringLiteral("样式名称过长。"));

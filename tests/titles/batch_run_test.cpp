@@ -152,7 +152,9 @@ TEST_F(BatchRunTest, CopiesWithAndWithoutTheBaseFile) {
         const QByteArray first = read_file(out() + "/a_01.png");
         EXPECT_TRUE(first.startsWith("\x89PNG"));
         EXPECT_EQ(read_file(out() + "/a_03.png"), first);
-        if (c.keep) EXPECT_EQ(read_file(out() + "/a.png"), first);
+        if (c.keep) {
+            EXPECT_EQ(read_file(out() + "/a.png"), first);
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "preview/combo_text.h"
+#include "widgets/combo_text.h"
 
 #include <QComboBox>
 #include <QPalette>
@@ -19,6 +19,10 @@ void set_combo_text(QComboBox* list, const QString& text) {
     list->setPalette(pal);
     list->setPlaceholderText(text);
     list->setCurrentIndex(-1);
+}
+
+QString shown_combo_text(const QComboBox* list) {
+    return list->currentIndex() >= 0 ? list->currentText() : list->placeholderText();
 }
 
 }  // namespace lt

@@ -1,4 +1,4 @@
-#include "app/combo_click.h"
+#include "widgets/combo_click.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

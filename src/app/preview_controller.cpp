@@ -1,12 +1,13 @@
-#include "preview/preview_controller.h"
+#include "app/preview_controller.h"
 
 #include "common/parse.h"
-#include "preview/preview_canvas.h"
-#include "preview/preview_window.h"
-#include "preview/combo_text.h"
+#include "app/preview_canvas.h"
+#include "app/preview_window.h"
+#include "widgets/combo_text.h"
 #include "preview/safe_areas.h"
 #include "preview/window_geometry_text.h"
 #include "render/compose.h"
+#include "settings/save_cfg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

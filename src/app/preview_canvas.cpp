@@ -1,4 +1,4 @@
-#include "preview/preview_canvas.h"
+#include "app/preview_canvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>

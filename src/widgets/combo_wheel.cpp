@@ -1,4 +1,4 @@
-#include "app/combo_wheel.h"
+#include "widgets/combo_wheel.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // The preview window driven headless: opening, fitting, the background, dragging with the
 // mouse, the box size and 1:1 mode, the safe-area guides, and the stored geometry.
 #include "preview/background_cache.h"
-#include "preview/preview_canvas.h"
-#include "preview/preview_controller.h"
-#include "preview/preview_window.h"
+#include "app/preview_canvas.h"
+#include "app/preview_controller.h"
+#include "app/preview_window.h"
 #include "preview/safe_areas.h"
 #include "preview/window_geometry_text.h"
 #include "settings/form_init.h"
@@ -164,7 +164,9 @@ TEST_P(PreviewDrag, RewritesOnlyThatGroupsFieldsAndSavesOnRelease) {
     EXPECT_EQ(field(g.x_field), want_x);
     EXPECT_EQ(field(g.y_field), want_y);
     for (const auto& [name, text] : before)
-        if (name != g.x_field && name != g.y_field) EXPECT_EQ(ctx.form.text(name), text) << name.toStdString();
+        if (name != g.x_field && name != g.y_field) {
+            EXPECT_EQ(ctx.form.text(name), text) << name.toStdString();
+        }
 
     // The preview follows: the group's box moved by the displacement.
     const auto moved = g.main ? preview->overlay_meta()->main_box : preview->overlay_meta()->bottom_box;
@@ -185,7 +187,7 @@ TEST_P(PreviewDrag, RewritesOnlyThatGroupsFieldsAndSavesOnRelease) {
 INSTANTIATE_TEST_SUITE_P(Groups, PreviewDrag,
                          testing::Values(GroupCase{"main_title", true, "var_main_xr", "var_main_yr", 0.5, 0.35},
                                          GroupCase{"bottom_bar", false, "var_bottom_xr", "var_bottom_yr", 0.5, 0.6}),
-                         [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<GroupCase>& group) { return std::string(group.param.name); });
 
 TEST_F(PreviewWindowTest, PressOnNothingMovesNothingAndStillSaves) {
     preview->open_preview_window();

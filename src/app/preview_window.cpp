@@ -1,9 +1,8 @@
-#include "preview/preview_window.h"
+#include "app/preview_window.h"
 
-#include "app/combo_click.h"
-#include "app/combo_wheel.h"
-#include "preview/combo_text.h"
-#include "preview/preview_canvas.h"
+#include "widgets/dropdown.h"
+#include "widgets/combo_text.h"
+#include "app/preview_canvas.h"
 #include "settings/form_init.h"
 
 #include <QCheckBox>
@@ -29,13 +28,9 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(0);
     row->addWidget(new QLabel(QStringLiteral("预览窗口大小:"), this));
-    size_combo_ = new QComboBox(this);
-    size_combo_->addItems(PREVIEW_SIZES());
+    size_combo_ = new_dropdown(this, QStringLiteral("cbo_preview_size"), QStringLiteral("预览窗口大小"), PREVIEW_SIZES());
     size_combo_->setMinimumContentsLength(10);
     size_combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    _bind_combo_click_to_post(size_combo_);
-    wheel_only_with_focus(size_combo_);
-    size_combo_->setAccessibleName(QStringLiteral("预览窗口大小"));
     size_combo_->setToolTip(QStringLiteral("预览框的宽x高，像素；画面按比例缩放进框内"));
     row->addSpacing(6);
     row->addWidget(size_combo_);

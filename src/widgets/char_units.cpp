@@ -1,4 +1,4 @@
-#include "app/char_units.h"
+#include "widgets/char_units.h"
 
 #include <QComboBox>
 #include <QLineEdit>

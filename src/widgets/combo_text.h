@@ -12,4 +12,7 @@ namespace lt {
 // item selected.
 void set_combo_text(QComboBox* list, const QString& text);
 
+// The text a read-only list shows: its chosen item, or the foreign text it was given.
+QString shown_combo_text(const QComboBox* list);
+
 }  // namespace lt
