@@ -9,7 +9,7 @@ namespace lt {
 
 // Copies the form into the record field by field, parsing and clamping every number.
 // Never writes user_set_out, cfg_version, bottom_stroke_on, the preview window's fields (box,
-// 1:1, geometry, safe areas) or use_txt_filename_as_title.
+// 1:1, geometry, safe areas).
 void sync_cfg_from_form(const FormValues& form, StickerConfig& cfg);
 
 class FormActions {

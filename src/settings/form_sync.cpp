@@ -68,8 +68,7 @@ void sync_cfg_from_form(const FormValues& form, StickerConfig& c) {
     c.keep_base_png = r.on_off("var_keep_base_png");
     c.auto_open_preview = r.on_off("var_auto_open");
     c.main_auto_shrink = r.on_off("var_main_auto_shrink");
-    // use_txt_filename_as_title is deliberately absent: the check button acts on the titles at
-    // once but the file keeps the value it was loaded with.
+    c.use_txt_filename_as_title = r.on_off("var_use_txt_name");
 }
 
 }  // namespace lt

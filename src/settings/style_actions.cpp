@@ -46,11 +46,9 @@ void StyleActions::save_as_style() {
         !ctx_.ui->ask_yes_no(NOTICE_TITLE, QStringLiteral("样式“%1”已存在，要替换吗？").arg(name)))
         return;
 
-    // The look as the form shows it now, parsed as "保存默认" would store it; the title-from-
-    // file-name flag is part of the look, although the settings file never takes it from the form.
+    // The look as the form shows it now, parsed as "保存默认" would store it.
     StickerConfig record = ctx_.cfg;
     sync_cfg_from_form(ctx_.form, record);
-    record.use_txt_filename_as_title = ctx_.form.flag(QStringLiteral("var_use_txt_name")) ? 1 : 0;
     if (!write_style_file(path, record)) {
         ctx_.ui->message(MessageKind::Error, ERROR_TITLE, QStringLiteral("样式保存失败：%1").arg(path));
         return;

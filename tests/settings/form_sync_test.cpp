@@ -28,7 +28,6 @@ TEST(FormSync, DefaultFormOverwritesEveryFormFieldAndNothingElse) {
     expected.preview_original = before.preview_original;
     expected.preview_geometry = before.preview_geometry;
     expected.preview_safe_area = before.preview_safe_area;
-    expected.use_txt_filename_as_title = before.use_txt_filename_as_title;
     EXPECT_EQ(cfg, expected);
 }
 
@@ -45,7 +44,6 @@ TEST(FormSync, FormFilledFromARecordGivesTheSameRecordBack) {
     cfg.preview_original = original.preview_original;
     cfg.preview_geometry = original.preview_geometry;
     cfg.preview_safe_area = original.preview_safe_area;
-    cfg.use_txt_filename_as_title = original.use_txt_filename_as_title;
     sync_cfg_from_form(form, cfg);
     EXPECT_EQ(cfg, original);
 }
@@ -150,8 +148,9 @@ TEST(FormSync, EmptyDropDownsKeepTheRecordsLabels) {
     }
 }
 
-// The check button "标题取TXT文件名" acts at once but comes back as stored at every start.
-TEST(FormSync, TitleFromFileNameIsNeverWrittenBack) {
+// The check button "标题取TXT文件名" is saved like the others: unticked and saved, it starts
+// unticked.
+TEST(FormSync, TitleFromFileNameIsSavedByEverySave) {
     test::TempHome home;
     const CfgPaths paths = cfg_paths_in(home_folder());
     test::RecordingUi ui;
@@ -164,10 +163,15 @@ TEST(FormSync, TitleFromFileNameIsNeverWrittenBack) {
     FormActions(ctx).save_defaults();
 
     const StickerConfig restarted = _load_cfg(paths);
-    EXPECT_EQ(restarted.use_txt_filename_as_title, 1);
+    EXPECT_EQ(restarted.use_txt_filename_as_title, 0);
     FormValues form;
     form_from_cfg(restarted, form);
-    EXPECT_TRUE(form.flag(QStringLiteral("var_use_txt_name")));
+    EXPECT_FALSE(form.flag(QStringLiteral("var_use_txt_name")));
+
+    // Ticked again and saved silently (as a quick centring or a drag's end does): ticked.
+    ctx.form.set_flag(QStringLiteral("var_use_txt_name"), true);
+    FormActions(ctx).save_defaults(true);
+    EXPECT_EQ(_load_cfg(paths).use_txt_filename_as_title, 1);
 }
 
 }  // namespace

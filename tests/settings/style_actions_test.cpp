@@ -107,8 +107,7 @@ TEST(Styles, SaveListChooseDeleteRoundTrip) {
     for (const CfgField& f : cfg_fields()) {
         std::visit(
             [&](auto m) {
-                // The settings file never takes the title-from-file-name flag from the form.
-                const bool from_style = is_style_field(f.key) && f.key != std::string_view("use_txt_filename_as_title");
+                const bool from_style = is_style_field(f.key);
                 EXPECT_EQ(w.ctx.cfg.*m, from_style ? saved.*m : before.*m) << f.key;
             },
             f.member);
