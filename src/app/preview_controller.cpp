@@ -6,6 +6,8 @@
 #include "widgets/combo_text.h"
 #include "preview/safe_areas.h"
 #include "preview/window_geometry_text.h"
+#include "preview/window_placement.h"
+#include "preview/load_check.h"
 #include "render/compose.h"
 #include "settings/save_cfg.h"
 
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <limits>
@@ -28,6 +32,9 @@ namespace {
 constexpr int kGeometrySaveDelayMs = 400;
 constexpr QSize kMinimumWindowSize(560, 400);
 const QString SAFE_AREA_NOTICE = QStringLiteral("safe_area");
+// What cannot be loaded, and a refresh that failed: said under the picture, where the eye is.
+const QString LOAD_NOTICE = QStringLiteral("load");
+const QString FAILURE_NOTICE = QStringLiteral("failure");
 
 int to_int(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -69,8 +76,10 @@ void PreviewController::open_preview_window() {
     }
     try {
         build_window();
-        if (const auto g = parse_geometry_text(ctx_.cfg.preview_geometry)) window_->move(g->x, g->y);
+        const auto stored = parse_geometry_text(ctx_.cfg.preview_geometry);
+        if (stored) window_->move(stored->x, stored->y);
         _apply_preview_box();
+        if (!stored) place_beside_owner();
         window_->show();
         _refresh_preview();
     } catch (const std::exception& e) {
@@ -78,6 +87,16 @@ void PreviewController::open_preview_window() {
             ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"),
                              QStringLiteral("预览窗口打开失败：%1").arg(failure_text(e)));
     }
+}
+
+void PreviewController::place_beside_owner() {
+    if (!window_ || !owner_) return;
+    const QScreen* screen = owner_->screen();
+    if (!screen) return;
+    // The frame the window manager adds is the main window's: the preview gets the same.
+    const QSize frame_extra = owner_->frameGeometry().size() - owner_->size();
+    const QPoint at = place_beside(owner_->frameGeometry(), window_->size() + frame_extra, screen->availableGeometry());
+    window_->move(at);
 }
 
 void PreviewController::build_window() {
@@ -98,6 +117,25 @@ void PreviewController::build_window() {
     connect(w->canvas(), &PreviewCanvas::left_pressed, this, &PreviewController::_on_preview_mouse_down);
     connect(w->canvas(), &PreviewCanvas::left_dragged, this, &PreviewController::_on_preview_mouse_drag);
     connect(w->canvas(), &PreviewCanvas::left_released, this, &PreviewController::_on_preview_mouse_up);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!ctx_.batch_running) _close_preview_window();
+    });
+    struct Arrow {
+        Qt::Key key;
+        int dx, dy;
+    };
+    for (const Arrow a : {Arrow{Qt::Key_Left, -1, 0}, Arrow{Qt::Key_Right, 1, 0}, Arrow{Qt::Key_Up, 0, -1},
+                          Arrow{Qt::Key_Down, 0, 1}}) {
+        for (const int step : {1, 10}) {
+            const QKeySequence keys = step == 1 ? QKeySequence(a.key) : QKeySequence(Qt::SHIFT | a.key);
+            auto* shortcut = new QShortcut(keys, w);
+            const int dx = a.dx * step, dy = a.dy * step;
+            connect(shortcut, &QShortcut::activated, this, [this, dx, dy] { nudge(dx, dy); });
+        }
+    }
+    on_window_built(w);
 
     // Moving the window or laying out anything inside it postpones storing the geometry.
     w->installEventFilter(this);
@@ -196,6 +234,16 @@ void PreviewController::_maybe_open_preview_and_refresh() {
 
 void PreviewController::_refresh_preview() {
     if (!window_) return;
+    // A drag motion changes no path: the files are checked at every other refresh.
+    if (!refreshing_for_motion_) {
+        QStringList load_lines;
+        const FormValues& f = ctx_.form;
+        if (const auto p = background_problem(f.text(QStringLiteral("var_bg")))) load_lines << QStringLiteral("[预览背景] ") + *p;
+        if (const auto p = font_problem(f.text(QStringLiteral("var_main_font")))) load_lines << QStringLiteral("[主标题字体] ") + *p;
+        if (const auto p = font_problem(f.text(QStringLiteral("var_small_font")))) load_lines << QStringLiteral("[小字字体] ") + *p;
+        window_->set_notices(LOAD_NOTICE, load_lines);
+    }
+    window_->set_notices(FAILURE_NOTICE, {});
     const std::optional<QString> path = list_._selected_txt_path();
     const QString notice_source = QStringLiteral("compose");
     if (!path) {
@@ -230,7 +278,9 @@ void PreviewController::_refresh_preview() {
         spent_ = std::move(overlay);
     } catch (const std::exception& e) {
         window_->set_notices(notice_source, {});
-        log(QStringLiteral("[预览失败] %1").arg(failure_text(e)));
+        const QString line = QStringLiteral("[预览失败] %1").arg(failure_text(e));
+        window_->set_notices(FAILURE_NOTICE, {line});
+        log(line);
     }
 }
 
@@ -283,7 +333,21 @@ bool PreviewController::showing_picture() const {
 void PreviewController::_on_preview_mouse_down(QPointF p) {
     // With nothing shown the boxes of the last title are stale: nothing can be grabbed.
     if (!showing_picture()) return;
+    emit user_change_starting();
     drag_press(drag_, _overlay_meta, _preview_transform, ctx_.form, p.x(), p.y());
+    if (drag_.target != DragTarget::None) last_target_ = drag_.target;
+}
+
+void PreviewController::nudge(int dx, int dy) {
+    if (ctx_.batch_running || !showing_picture()) return;
+    const auto fields = nudge_fields(last_target_, _overlay_meta, ctx_.form, dx, dy);
+    if (!fields) return;
+    emit user_change_starting();
+    ctx_.form.set_text(fields->x_name, fields->x_text);
+    ctx_.form.set_text(fields->y_name, fields->y_text);
+    _refresh_preview();
+    form_actions_.save_defaults(true);
+    emit user_change_done(true);
 }
 
 void PreviewController::_on_preview_mouse_drag(QPointF p) {
@@ -302,6 +366,7 @@ void PreviewController::_on_preview_mouse_up() {
     drag_titles_.reset();
     if (!showing_picture()) return;  // a press on an empty preview does nothing at all
     form_actions_.save_defaults(true);
+    emit user_change_done(true);
 }
 
 }  // namespace lt

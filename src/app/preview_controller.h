@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -71,12 +72,27 @@ public:
     void _on_preview_mouse_down(QPointF canvas_pos);
     void _on_preview_mouse_drag(QPointF canvas_pos);
     void _on_preview_mouse_up();
+    // The arrow keys: moves the element last clicked or dragged by (dx, dy) canvas pixels,
+    // refreshes and saves as the end of a drag does.
+    void nudge(int dx, int dy);
+    DragTarget nudge_target() const { return last_target_; }
+
+    // Called with the window each time it is built, for what the main window adds to it (its
+    // undo and redo keys).
+    std::function<void(QWidget*)> on_window_built = [](QWidget*) {};
+
+signals:
+    // A drag or a nudge is about to change the form, and has changed it; saved: the settings
+    // file was written with it.
+    void user_change_starting();
+    void user_change_done(bool saved);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_window();
+    void place_beside_owner();
     void _apply_preview_box();
     // False when there was nothing to show it on.
     bool _render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path);
@@ -96,6 +112,7 @@ private:
     std::optional<OverlayMeta> _overlay_meta;
     std::optional<PreviewTransform> _preview_transform;
     DragState drag_;
+    DragTarget last_target_ = DragTarget::None;  // what the arrow keys move
     // The titles of the entry being dragged: read at the drag's first refresh, reused by its
     // motions, so a long title file is not read again on every motion.
     std::optional<std::pair<QString, TitlePair>> drag_titles_;

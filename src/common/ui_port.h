@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace lt {
 
@@ -25,6 +26,12 @@ public:
 
     // Modal message box; returns when it is dismissed.
     virtual void message(MessageKind kind, const QString& title, const QString& text) = 0;
+    // The same box with one more button, action, beside its OK; true when that button closed it.
+    virtual bool message_with_action(MessageKind kind, const QString& title, const QString& text, const QString& action) {
+        (void)action;
+        message(kind, title, text);
+        return false;
+    }
 
     // Appends one line to the log and makes it visible at once, even during a long operation.
     virtual void log_line(const QString& text) = 0;
@@ -36,7 +43,9 @@ public:
     virtual QStringList ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) = 0;
     virtual QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) = 0;
     virtual QString ask_folder(const QString& title, const QString& dir) = 0;
-    virtual QString ask_color(const QString& title) = 0;
+    // The colour dialog opened on initial ("#RRGGBB"; white when it reads as no colour); the
+    // colour chosen as upper-case "#RRGGBB".
+    virtual QString ask_color(const QString& title, const QString& initial) = 0;
     // One line of text, starting from initial; nothing when cancelled.
     virtual std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) = 0;
     // A question with the answers yes and no; true for yes.
@@ -53,6 +62,13 @@ public:
     virtual void show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) = 0;
     // The first selected row of the list box, if any.
     virtual std::optional<int> selected_txt_row() const = 0;
+    // Every selected row, in ascending order.
+    virtual std::vector<int> selected_txt_rows() const {
+        const std::optional<int> first = selected_txt_row();
+        return first ? std::vector<int>{*first} : std::vector<int>{};
+    }
+    // Replaces the count label alone (the selection changed, the rows did not).
+    virtual void show_txt_count(const QString& count_label) { (void)count_label; }
 };
 
 // A desktop with nobody at it (the command line, benchmarks): every dialog is cancelled, no
@@ -64,7 +80,7 @@ public:
     QStringList ask_open_files(const QString&, const QString&, const QList<FileFilter>&) override { return {}; }
     QString ask_open_file(const QString&, const QString&, const QList<FileFilter>&) override { return {}; }
     QString ask_folder(const QString&, const QString&) override { return {}; }
-    QString ask_color(const QString&) override { return {}; }
+    QString ask_color(const QString&, const QString&) override { return {}; }
     std::optional<QString> ask_text(const QString&, const QString&, const QString&) override { return std::nullopt; }
     bool ask_yes_no(const QString&, const QString&) override { return false; }
     // Nothing waits for a later moment in a one-shot run.

@@ -2,6 +2,8 @@
 
 #include "common/parse.h"
 
+#include <cmath>
+
 namespace lt {
 
 Point _preview_canvas_to_overlay_xy(const std::optional<PreviewTransform>& transform, double cx, double cy) {
@@ -53,6 +55,24 @@ std::optional<DragFieldTexts> drag_motion(const DragState& state, const std::opt
     }
     return DragFieldTexts{QStringLiteral("var_bottom_xr"), QStringLiteral("var_bottom_yr"),
                           fixed4(clamp(r.bottom_x + dx / w, 0.0, 1.0)), fixed4(clamp(r.bottom_y + dy / h, 0.0, 1.0))};
+}
+
+std::optional<DragFieldTexts> nudge_fields(DragTarget target, const std::optional<OverlayMeta>& meta,
+                                           const FormValues& form, int dx, int dy) {
+    if (target == DragTarget::None || !meta || meta->canvas_w <= 0 || meta->canvas_h <= 0) return std::nullopt;
+    const bool main = target == DragTarget::Main;
+    const QString x_name = main ? QStringLiteral("var_main_xr") : QStringLiteral("var_bottom_xr");
+    const QString y_name = main ? QStringLiteral("var_main_yr") : QStringLiteral("var_bottom_yr");
+    const DragRatios defaults;
+    const double x = clamp(safe_float(form.text(x_name), main ? defaults.main_x : defaults.bottom_x), 0.0, 1.0);
+    const double y = clamp(safe_float(form.text(y_name), main ? defaults.main_y : defaults.bottom_y), 0.0, 1.0);
+    // Whole pixels first: four decimals of the ratio are finer than a pixel, so the centre read
+    // back is the one written, and every press moves the element by exactly its pixels.
+    const double w = meta->canvas_w;
+    const double h = meta->canvas_h;
+    const double px = std::round(x * w) + dx;
+    const double py = std::round(y * h) + dy;
+    return DragFieldTexts{x_name, y_name, fixed4(clamp(px / w, 0.0, 1.0)), fixed4(clamp(py / h, 0.0, 1.0))};
 }
 
 }  // namespace lt

@@ -59,4 +59,11 @@ struct DragFieldTexts {
 std::optional<DragFieldTexts> drag_motion(const DragState& state, const std::optional<OverlayMeta>& meta,
                                           const std::optional<PreviewTransform>& transform, double cx, double cy);
 
+// Moves the group by (dx, dy) canvas pixels from where its two fields put it, as the arrow keys
+// do: the centre in whole pixels of the last composition's canvas (meta), moved, and written back
+// with four decimals, clamped into 0..1. A field that does not read as a number counts as its
+// default. Nothing without a target or metadata.
+std::optional<DragFieldTexts> nudge_fields(DragTarget target, const std::optional<OverlayMeta>& meta,
+                                           const FormValues& form, int dx, int dy);
+
 }  // namespace lt

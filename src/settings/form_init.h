@@ -10,7 +10,7 @@ namespace lt {
 
 // Labels of the canvas-size drop-down, in order; each starts with "{w}x{h}".
 const QStringList& CANVAS_PRESETS();
-// Box sizes offered by the preview window.
+// Box sizes offered by the preview window: four landscape, three portrait.
 const QStringList& PREVIEW_SIZES();
 
 // Fills every form value from the record: texts unchanged, whole numbers as decimal text,

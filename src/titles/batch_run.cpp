@@ -52,7 +52,11 @@ QString BatchRun::_name_suffix() const {
     return {};
 }
 
-BatchResult BatchRun::generate_pngs() {
+BatchResult BatchRun::generate_pngs() { return run(std::nullopt); }
+
+BatchResult BatchRun::generate_selected_pngs() { return run(list_.selected_entries()); }
+
+BatchResult BatchRun::run(const std::optional<std::vector<QString>>& only) {
     UiPort& ui = *ctx_.ui;
     BatchResult result;
     const RunningMark running(ctx_.batch_running);
@@ -94,7 +98,7 @@ BatchResult BatchRun::generate_pngs() {
 
     form_actions_._sync_cfg_from_ui();
 
-    if (ctx_._txt_items.empty()) {
+    if (!only && ctx_._txt_items.empty()) {
         const QString dir = ctx_.cfg.txt_dir;
         if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
             QStringList found;
@@ -121,7 +125,7 @@ BatchResult BatchRun::generate_pngs() {
         return refuse(QStringLiteral("至少勾选一个生成内容（主标题或底部条）。"));
 
     std::vector<QString> files;
-    for (const QString& p : ctx_._txt_items)
+    for (const QString& p : only ? *only : ctx_._txt_items)
         if (!p.isEmpty()) files.push_back(p);
     if (files.empty()) return refuse(QStringLiteral("没有选择任何 TXT 文件。"));
 
@@ -232,7 +236,8 @@ BatchResult BatchRun::generate_pngs() {
                          .arg(result.base_count)
                          .arg(result.copy_count)
                          .arg(total);
-    ui.message(MessageKind::Info, QStringLiteral("完成"), result.message);
+    if (ui.message_with_action(MessageKind::Info, QStringLiteral("完成"), result.message, QStringLiteral("打开输出目录")))
+        list_.open_out_dir();
     return result;
 }
 

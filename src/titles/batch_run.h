@@ -7,6 +7,9 @@
 #include "titles/batch_stop.h"
 #include "titles/txt_list.h"
 
+#include <optional>
+#include <vector>
+
 namespace lt {
 
 // Stopped: the user asked the run to end; the titles before stayed written.
@@ -26,6 +29,8 @@ public:
 
     // The whole run of the "生成PNG" button.
     BatchResult generate_pngs();
+    // "生成所选": the same run over the selected entries only, in list order.
+    BatchResult generate_selected_pngs();
     // "" / "_main" / "_bottom" from the two element check buttons.
     QString _name_suffix() const;
 
@@ -39,6 +44,9 @@ public:
     bool running() const { return ctx_.batch_running; }
 
 private:
+    // only: the entries to write; nothing for the whole list.
+    BatchResult run(const std::optional<std::vector<QString>>& only);
+
     AppContext& ctx_;
     TxtListActions& list_;
     FormActions& form_actions_;

@@ -26,9 +26,20 @@ bool is_folder(const QString& path) { return !path.isEmpty() && QFileInfo(path).
 
 QString parent_name(const QString& path) { return file_name(parent_folder(path)); }
 
-QString count_label(std::size_t n) { return QStringLiteral("已选：") + QString::number(n); }
-
 }  // namespace
+
+QString txt_count_label(std::size_t selected, std::size_t total) {
+    return QStringLiteral("已选：%1/%2").arg(selected).arg(total);
+}
+
+QStringList txt_row_texts(const std::vector<QString>& items) {
+    QStringList rows = txt_display_strings(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const qsizetype row = static_cast<qsizetype>(i);
+        rows[row] += QStringLiteral("：") + read_title_file(items[i]).titles.main_title;
+    }
+    return rows;
+}
 
 QStringList txt_display_strings(const std::vector<QString>& items) {
     std::map<QString, int> name_count;
@@ -142,7 +153,7 @@ void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) 
 void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<QString>& select_path,
                                           const QString& select_name) {
     const auto& items = ctx_._txt_items;
-    const QStringList rows = txt_display_strings(items);
+    const QStringList rows = txt_row_texts(items);
     std::optional<int> chosen;
     if (!items.empty()) {
         if (select_path && !select_path->isEmpty()) {
@@ -163,7 +174,7 @@ void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<
         }
         if (!chosen && auto_select) chosen = 0;
     }
-    ctx_.ui->show_txt_rows(rows, count_label(items.size()), chosen);
+    ctx_.ui->show_txt_rows(rows, txt_count_label(chosen ? 1 : 0, items.size()), chosen);
 }
 
 void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_txt) {
@@ -188,6 +199,32 @@ std::optional<QString> TxtListActions::_selected_txt_path() const {
     const QString& path = ctx_._txt_items[static_cast<std::size_t>(*row)];
     if (!QFileInfo::exists(path)) return std::nullopt;
     return path;
+}
+
+std::vector<QString> TxtListActions::selected_entries() const {
+    std::vector<QString> entries;
+    for (int row : ctx_.ui->selected_txt_rows())
+        if (row >= 0 && static_cast<std::size_t>(row) < ctx_._txt_items.size())
+            entries.push_back(ctx_._txt_items[static_cast<std::size_t>(row)]);
+    return entries;
+}
+
+void TxtListActions::show_selection_count() {
+    ctx_.ui->show_txt_count(txt_count_label(ctx_.ui->selected_txt_rows().size(), ctx_._txt_items.size()));
+}
+
+void TxtListActions::remove_selected_entries() {
+    std::vector<int> rows = ctx_.ui->selected_txt_rows();
+    auto& items = ctx_._txt_items;
+    std::erase_if(rows, [&](int r) { return r < 0 || static_cast<std::size_t>(r) >= items.size(); });
+    if (rows.empty()) return;
+    std::sort(rows.begin(), rows.end());
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) items.erase(items.begin() + *it);
+    const std::size_t next = std::min(static_cast<std::size_t>(rows.front()), items.size() - (items.empty() ? 0 : 1));
+    const std::optional<QString> select = items.empty() ? std::nullopt : std::optional<QString>(items[next]);
+    _rebuild_txt_listbox(false, select);
+    ctx_.ui->log_line(QStringLiteral("[TXT] 已从列表移除：%1 个（共 %2 个；文件未删除）").arg(rows.size()).arg(items.size()));
+    ctx_.refresh_preview();
 }
 
 void TxtListActions::_on_list_select() {
@@ -263,7 +300,9 @@ void TxtListActions::restore_auto_output() {
 void TxtListActions::open_out_dir() {
     const QString dir = trim_ws(ctx_.form.text(kOutDir));
     if (!is_folder(dir)) return;
-    ctx_.ui->open_folder(dir);  // a file manager that fails to start is not reported
+    // Without a file manager the user still learns where the files are.
+    if (!ctx_.ui->open_folder(dir))
+        ctx_.ui->message(MessageKind::Info, QStringLiteral("提示"), QStringLiteral("无法打开文件管理器。输出目录：\n%1").arg(dir));
 }
 
 }  // namespace lt

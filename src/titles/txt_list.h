@@ -10,8 +10,13 @@
 
 namespace lt {
 
-// Row texts of the list box: the file name, or "{parent}/{name}" where names repeat.
+// Display names of the entries: the file name, or "{parent}/{name}" where names repeat.
 QStringList txt_display_strings(const std::vector<QString>& items);
+// Row texts of the list box: each display name followed by the file's main title,
+// "{name}：{main title}", so that a list of 第1集.txt … says what each one holds.
+QStringList txt_row_texts(const std::vector<QString>& items);
+// The count label: "已选：{selected}/{total}".
+QString txt_count_label(std::size_t selected, std::size_t total);
 
 class TxtListActions {
 public:
@@ -25,7 +30,14 @@ public:
                               const QString& select_name = {});
     void _refresh_txt_list(bool auto_select = true, const QString& select_txt = {});
     std::optional<QString> _selected_txt_path() const;
+    // The entries of every selected row, in list order.
+    std::vector<QString> selected_entries() const;
     void _on_list_select();
+    // The selection changed: the count label follows.
+    void show_selection_count();
+    // Removes the selected entries from the list (their files stay), selects the entry that
+    // took the first one's place and refreshes the preview.
+    void remove_selected_entries();
 
     void pick_txt_files();
     void pick_txt_folder();

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -322,7 +323,7 @@ TEST(BackgroundPicture, JpegLargerThanTheCanvasIsDecodedStraightToItsSize) {
 TEST_F(PreviewWindowTest, BoxSizeAndOneToOneSurviveClosingAndReopening) {
     preview->open_preview_window();
     QComboBox* sizes = preview->size_combo();
-    EXPECT_EQ(sizes->count(), 4);
+    EXPECT_EQ(sizes->count(), 7);  // four landscape boxes, three portrait
     const int i = sizes->findText("820x620");
     sizes->setCurrentIndex(i);
     emit sizes->activated(i);
@@ -589,6 +590,73 @@ TEST_F(PreviewWindowTest, HintsShowUnderTheCanvasAndGoWhenTheTitleFits) {
     EXPECT_TRUE(notice->isHidden());
     EXPECT_EQ(notice->text(), QString());
     EXPECT_EQ(ui.log, QStringList{});
+}
+
+// The arrow keys move the element last clicked or dragged: 1 canvas pixel, 10 with Shift; the
+// fields and the settings file follow as for a drag.
+TEST_F(PreviewWindowTest, ArrowKeysNudgeTheElementLastClicked) {
+    preview->open_preview_window();
+    QWidget* win = preview->preview_window();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    int changes = 0;
+    QObject::connect(preview.get(), &PreviewController::user_change_done, [&](bool saved) { changes += saved ? 1 : 100; });
+
+    QTest::keyClick(win, Qt::Key_Right);
+    EXPECT_EQ(field("var_main_xr"), QStringLiteral("0.5")) << "nothing clicked yet";
+    EXPECT_FALSE(settings_written());
+
+    const QPoint on_bar = viewport_point_of(centre(*preview->overlay_meta()->bottom_box));
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, on_bar);
+    ASSERT_EQ(preview->nudge_target(), DragTarget::Bottom);
+    QFile::remove(ctx.cfg_path);
+    changes = 0;
+    const Box bar_before = *preview->overlay_meta()->bottom_box;
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* x;
+        const char* y;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, {}, "0.5009", "0.6000"},
+        {Qt::Key_Down, Qt::ShiftModifier, "0.5009", "0.6052"},
+        {Qt::Key_Left, Qt::ShiftModifier, "0.4917", "0.6052"},
+        {Qt::Key_Up, {}, "0.4917", "0.6047"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(win, c.key, c.mods);
+        EXPECT_EQ(field("var_bottom_xr"), QString::fromLatin1(c.x));
+        EXPECT_EQ(field("var_bottom_yr"), QString::fromLatin1(c.y));
+    }
+    EXPECT_EQ(changes, 4);
+    ASSERT_TRUE(settings_written());
+    EXPECT_DOUBLE_EQ(settings().value("bottom_center_x_ratio").toDouble(), 0.4917);
+    EXPECT_DOUBLE_EQ(settings().value("bottom_y_ratio").toDouble(), 0.6047);
+    // The picture followed: 9 pixels left and 9 down on the canvas.
+    EXPECT_NEAR(preview->overlay_meta()->bottom_box->x0 - bar_before.x0, -9, 1);
+    EXPECT_NEAR(preview->overlay_meta()->bottom_box->y0 - bar_before.y0, 9, 1);
+    EXPECT_EQ(field("var_main_xr"), QStringLiteral("0.5"));
+}
+
+TEST_F(PreviewWindowTest, EscapeClosesThePreviewAndPortraitBoxesAreOffered) {
+    preview->open_preview_window();
+    QComboBox* sizes = preview->size_combo();
+    QStringList offered;
+    for (int i = 0; i < sizes->count(); ++i) offered << sizes->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"560x400", "720x520", "820x620", "980x720", "360x640", "405x720", "540x960"}));
+
+    sizes->setCurrentText("405x720");
+    emit sizes->activated(sizes->currentIndex());
+    EXPECT_EQ(*preview->preview_transform(), (PreviewTransform{1080, 1920, 720.0 / 1920.0, 405, 720, 0, 0}));
+
+    QWidget* win = preview->preview_window();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    QTest::keyClick(win, Qt::Key_Escape);
+    EXPECT_EQ(preview->preview_window(), nullptr);
+    EXPECT_EQ(settings().value("preview_box_w").toInt(), 405);
 }
 
 }  // namespace

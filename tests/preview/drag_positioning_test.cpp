@@ -159,5 +159,35 @@ TEST(DragPress, IgnoredWithoutMetadataOrTransform) {
     EXPECT_FALSE(drag_motion(state, std::nullopt, fit_720x520(), 1, 1).has_value());
 }
 
+// The arrow keys: whole canvas pixels from where the fields put the group, four decimals back.
+TEST(Nudge, MovesTheGroupByWholeCanvasPixels) {
+    const auto meta = std::optional(meta_with(Box{400, 300, 680, 1000}, Box{300, 1100, 780, 1200}));
+    struct Case {
+        const char* what;
+        DragTarget target;
+        const char* x_before;
+        int dx, dy;
+        DragFieldTexts fields;
+    };
+    const Case cases[] = {
+        {"right 1", DragTarget::Main, "0.5", 1, 0, {"var_main_xr", "var_main_yr", "0.5009", "0.3500"}},
+        // 0.5009 of 1080 is pixel 541: the next press reaches 542, not a rounding of 0.5009 + 1/1080.
+        {"right 1 again", DragTarget::Main, "0.5009", 1, 0, {"var_main_xr", "var_main_yr", "0.5019", "0.3500"}},
+        {"shift+up", DragTarget::Main, "0.5", 0, -10, {"var_main_xr", "var_main_yr", "0.5000", "0.3448"}},
+        {"bottom, shift+left", DragTarget::Bottom, "0.5", -10, 0, {"var_bottom_xr", "var_bottom_yr", "0.4907", "0.6000"}},
+        {"at the edge", DragTarget::Main, "0.0", -1, 0, {"var_main_xr", "var_main_yr", "0.0000", "0.3500"}},
+        {"unreadable counts as the default", DragTarget::Main, "左边", 1, 0,
+         {"var_main_xr", "var_main_yr", "0.5009", "0.3500"}},
+    };
+    for (const Case& c : cases) {
+        FormValues form = default_form_values();
+        form.set_text(c.target == DragTarget::Main ? "var_main_xr" : "var_bottom_xr", QString::fromUtf8(c.x_before));
+        EXPECT_EQ(nudge_fields(c.target, meta, form, c.dx, c.dy), c.fields) << c.what;
+    }
+    const FormValues form = default_form_values();
+    EXPECT_FALSE(nudge_fields(DragTarget::None, meta, form, 1, 0).has_value());
+    EXPECT_FALSE(nudge_fields(DragTarget::Main, std::nullopt, form, 1, 0).has_value());
+}
+
 }  // namespace
 }  // namespace lt

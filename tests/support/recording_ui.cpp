@@ -38,7 +38,8 @@ QString RecordingUi::ask_folder(const QString& title, const QString& dir) {
     return pop_or(folder_answers);
 }
 
-QString RecordingUi::ask_color(const QString& title) {
+QString RecordingUi::ask_color(const QString& title, const QString& initial) {
+    color_initials << initial;
     dialog_titles << title;
     dialog_dirs << QString();
     dialog_filters.emplace_back();
@@ -70,6 +71,7 @@ void RecordingUi::show_txt_rows(const QStringList& r, const QString& label, std:
     ++rows_shown;
     // Replacing the rows of a list box drops its selection; only a chosen row is selected again.
     selected_row = select_row;
+    selected_rows.reset();
 }
 
 int RecordingUi::run_timers() {

@@ -219,7 +219,7 @@ TEST_F(BatchRunTest, EmptyListIsRefilledFromTheStoredTitleFolder) {
 
     EXPECT_EQ(r.outcome, BatchOutcome::Completed);
     EXPECT_EQ(ctx._txt_items, (std::vector<QString>{dir + "/a.txt", dir + "/B.txt", dir + "/c.TXT"}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt", "B.txt", "c.TXT"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "B.txt：标题", "c.TXT：标题"}));
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_TRUE(ui.timers.empty());
     // The output folder was empty and automatic, so it follows the title folder.

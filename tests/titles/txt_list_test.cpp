@@ -34,8 +34,8 @@ TEST_F(TxtList, FolderLoadListsSortsAndFollowsTheOutputFolder) {
     list._set_txt_dir(dir);
 
     EXPECT_EQ(items(), (QStringList{dir + "/a.txt", dir + "/B.txt", dir + "/第10集.txt", dir + "/第2集.txt"}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt", "B.txt", "第10集.txt", "第2集.txt"}));
-    EXPECT_EQ(ui.count_label, "已选：4");
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "B.txt：标题", "第10集.txt：标题", "第2集.txt：标题"}));
+    EXPECT_EQ(ui.count_label, "已选：1/4");
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_EQ(txt_dir(), dir);
     EXPECT_EQ(ctx.cfg.txt_dir, dir);
@@ -108,7 +108,7 @@ TEST_F(TxtList, FolderWithoutTitleFilesEmptiesTheList) {
 
     EXPECT_TRUE(ctx._txt_items.empty());
     EXPECT_TRUE(ui.rows.isEmpty());
-    EXPECT_EQ(ui.count_label, "已选：0");
+    EXPECT_EQ(ui.count_label, "已选：0/0");
     EXPECT_EQ(ui.messages, std::vector{kNoTitleFiles});
     EXPECT_EQ(txt_dir(), empty);
     EXPECT_EQ(ctx.cfg.txt_dir, empty);
@@ -167,8 +167,8 @@ TEST_F(TxtList, SameNamedFilesFromTwoFoldersShowTheirFolder) {
     list._add_txt_files({a1, b1, a2});
 
     EXPECT_EQ(items(), (QStringList{b1, a1, a2}));
-    EXPECT_EQ(ui.rows, (QStringList{"乙/第1集.txt", "甲/第1集.txt", "第2集.txt"}));
-    EXPECT_EQ(ui.count_label, "已选：3");
+    EXPECT_EQ(ui.rows, (QStringList{"乙/第1集.txt：标题", "甲/第1集.txt：标题", "第2集.txt：标题"}));
+    EXPECT_EQ(ui.count_label, "已选：1/3");
     EXPECT_EQ(ui.selected_row, 1);  // the first file given
     EXPECT_EQ(txt_dir(), at("甲"));
     EXPECT_EQ(out_dir(), at("甲/_贴片输出"));
@@ -251,7 +251,7 @@ TEST_F(TxtList, StartUpFillsFromTheTitleFolderQuietly) {
     list._refresh_txt_list();
 
     EXPECT_EQ(items(), (QStringList{dir + "/a.txt", dir + "/b.txt"}));
-    EXPECT_EQ(ui.count_label, "已选：2");
+    EXPECT_EQ(ui.count_label, "已选：1/2");
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_TRUE(out_dir().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir + "/_贴片输出"));
@@ -272,7 +272,7 @@ TEST_F(TxtList, StartUpWithoutATitleFolderShowsAnEmptyList) {
     list._refresh_txt_list();
     EXPECT_TRUE(ctx._txt_items.empty());
     EXPECT_EQ(ui.rows_shown, 1);
-    EXPECT_EQ(ui.count_label, "已选：0");
+    EXPECT_EQ(ui.count_label, "已选：0/0");
     EXPECT_EQ(ui.selected_row, std::nullopt);
 }
 
@@ -319,7 +319,7 @@ TEST_F(TxtList, FilePickerStartsInTheTitleFolderOrHome) {
     ui.open_files_answers.push_back({make_txt("稿件/a.txt"), make_txt("稿件/b.txt")});
     list.pick_txt_files();
     EXPECT_EQ(ui.dialog_dirs[1], dir);
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt", "b.txt"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "b.txt：标题"}));
     EXPECT_EQ(ui.log, QStringList{"[TXT] 追加文件：+2（共 2 个）"});
 }
 
@@ -348,7 +348,7 @@ TEST_F(TxtList, ClearingEmptiesTheListOnly) {
 
     EXPECT_TRUE(ctx._txt_items.empty());
     EXPECT_TRUE(ui.rows.isEmpty());
-    EXPECT_EQ(ui.count_label, "已选：0");
+    EXPECT_EQ(ui.count_label, "已选：0/0");
     EXPECT_EQ(ui.log.back(), "[TXT] 已清空列表。");
     expect_cfg_file_matches_record();
     EXPECT_EQ(txt_dir(), dir);
