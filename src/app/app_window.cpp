@@ -4,10 +4,16 @@
 #include "app/form_binder.h"
 #include "app/guarded.h"
 #include "app/imaging_check.h"
+#include "app/colour_swatch.h"
+#include "app/field_check.h"
 #include "app/qt_ui.h"
+#include "app/undo_binding.h"
 #include "app/user_selection.h"
 #include "app/window_shortcuts.h"
 #include "app/preview_controller.h"
+#include "preview/live_refresh.h"
+#include "preview/load_check.h"
+#include "render/colour.h"
 #include "settings/cfg_file.h"
 #include "settings/cfg_load.h"
 #include "settings/form_actions.h"
@@ -19,6 +25,7 @@
 #include "titles/txt_list.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QGroupBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +35,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
 
 #include <algorithm>
@@ -96,6 +105,7 @@ App::App(Options options) {
     ctx_.maybe_open_preview_and_refresh = [this] { preview_->_maybe_open_preview_and_refresh(); };
     ctx_.clear_drag_target = [this] { preview_->clear_drag_target(); };
     styles_ = std::make_unique<StyleActions>(ctx_, *form_actions_, styles_folder_beside(paths.current));
+    live_ = std::make_unique<LiveRefresh>([this] { ctx_.refresh_preview(); });
 
     _build_ui();
     _init_dnd();
@@ -119,16 +129,34 @@ void App::_build_ui() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     page_ = page;
-    form_ = build_main_form(page, *binder_);
-    // Below the size its rows need, the window scrolls instead of squeezing controls into
-    // each other; at the start size and above, no scroll bar shows.
-    auto* scroller = new QScrollArea(this);
+    auto* bottom = new QWidget;
+    bottom->setObjectName(QStringLiteral("run_panel"));
+    bottom_ = bottom;
+    form_ = build_main_form(page, bottom, *binder_);
+    // Below the size its rows need, the form scrolls instead of squeezing controls into each
+    // other; at the start size and above, no scroll bar shows. The run row and the log stay
+    // under it, in view whatever the scrolling, and the splitter between them gives the log
+    // more lines when dragged up.
+    auto* scroller = new QScrollArea;
     scroller->setObjectName(QStringLiteral("page_scroller"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(page);
-    setCentralWidget(scroller);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("log_splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(scroller);
+    splitter->addWidget(bottom);
+    // A taller window gives its height to the log.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+    splitter_ = splitter;
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { split_by_user_ = true; });
     qt_ui_->attach(form_.lst, form_.lbl_txt_count, form_.log, form_.progress);
+    // The history starts from the form as the record filled it.
+    undo_ = std::make_unique<UndoBinding>(ctx_, *form_actions_, *live_, [this] { return batch_->running(); });
+    watch_fields();
     wire_controls();
     styles_->on_list_changed = [this] { show_styles(); };
     styles_->refresh_style_list();
@@ -144,46 +172,90 @@ void App::show_styles() {
     combo->setCurrentIndex(static_cast<int>(styles_->names().indexOf(styles_->current())));
 }
 
+void App::watch_fields() {
+    for (QLineEdit* entry : page_->findChildren<QLineEdit*>()) {
+        QString name = entry->objectName();
+        if (entry == form_.ent_bg) name = QStringLiteral("var_bg");
+        else if (entry == form_.ent_out) name = QStringLiteral("var_out_dir");
+        if (!name.startsWith(QLatin1String("var_"))) continue;  // a drop-down's own editor
+        undo_->watch(entry, name);
+    }
+    // A picture or font that cannot be loaded wears a red frame until it is fixed or cleared.
+    show_load_readability(form_.ent_bg, background_problem);
+    for (const char* font : {"var_main_font", "var_small_font"})
+        show_load_readability(page_->findChild<QLineEdit*>(QString::fromLatin1(font)), font_problem);
+    for (const ColorButton& c : form_.color_buttons)
+        show_colour_swatch(page_->findChild<QLineEdit*>(c.value), c.button);
+}
+
 void App::wire_controls() {
     const MainForm& f = form_;
     auto on_click = [this](QPushButton* button, auto fn) { connect(button, &QPushButton::clicked, this, guarded(fn)); };
     auto refresh = [this] { ctx_.refresh_preview(); };
+    // A change the user makes through a button is one step of the history; write says how it
+    // reached the settings file.
+    auto step = [this](StepWrite write, auto fn) {
+        return [this, write, fn] {
+            undo_->before_change();
+            fn();
+            undo_->after_change(write);
+        };
+    };
+    // A control bound to its value has stored the user's choice before its handler runs.
+    auto after = [this](StepWrite write, auto fn) {
+        return [this, write, fn] {
+            fn();
+            undo_->after_change(write);
+        };
+    };
 
     on_click(f.btn_pick_out_dir, [this] { txt_list_->pick_out_dir(); });
     on_click(f.btn_restore_auto_output, [this] { txt_list_->restore_auto_output(); });
-    on_click(f.btn_pick_bg, [this] { preview_->pick_bg(); });
-    on_click(f.btn_clear_bg, [this] { preview_->clear_bg(); });
+    on_click(f.btn_pick_bg, step(StepWrite::None, [this] { preview_->pick_bg(); }));
+    on_click(f.btn_clear_bg, step(StepWrite::None, [this] { preview_->clear_bg(); }));
 
-    connect(f.cbo_canvas, &QComboBox::textActivated, this, guarded([this] { form_actions_->_on_canvas_preset_selected(); }));
-    on_click(f.btn_apply_canvas_size, [this] { form_actions_->apply_canvas_size(); });
+    connect(f.cbo_canvas, &QComboBox::textActivated, this,
+            guarded(after(StepWrite::CanvasSize, [this] { form_actions_->_on_canvas_preset_selected(); })));
+    on_click(f.btn_apply_canvas_size, step(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); }));
+    // Typed and applied with the Enter key: one step, the typing included.
     for (QLineEdit* size : {f.ent_w, f.ent_h})
-        connect(size, &QLineEdit::returnPressed, this, guarded([this] { form_actions_->apply_canvas_size(); }));
+        connect(size, &QLineEdit::returnPressed, this,
+                guarded(after(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); })));
 
     on_click(f.btn_pick_txt_files, [this] { txt_list_->pick_txt_files(); });
     on_click(f.btn_pick_txt_folder, [this] { txt_list_->pick_txt_folder(); });
     on_click(f.btn_clear_txt_list, [this] { txt_list_->clear_txt_list(); });
     // The user's selections only: the list's own rebuilds select with signals blocked.
     on_user_selection(f.lst, this, guarded([this] { txt_list_->_on_list_select(); }));
+    connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { txt_list_->show_selection_count(); }));
+    // Delete takes the selected entries off the list; their files stay where they are.
+    auto* remove = new QShortcut(QKeySequence(Qt::Key_Delete), f.lst, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, guarded([this] {
+                if (!batch_->running()) txt_list_->remove_selected_entries();
+            }));
 
     for (QCheckBox* part : {f.chk_draw_main, f.chk_draw_bottom})
-        connect(part, &QCheckBox::clicked, this, guarded([this] { form_actions_->_on_toggle_generate_parts(); }));
+        connect(part, &QCheckBox::clicked, this,
+                guarded(after(StepWrite::None, [this] { form_actions_->_on_toggle_generate_parts(); })));
     for (QCheckBox* check : {f.chk_use_txt_name, f.chk_bottom_shadow, f.chk_main_shadow, f.chk_main_auto_shrink})
-        connect(check, &QCheckBox::clicked, this, guarded(refresh));
-    connect(f.cbo_main_layout, &QComboBox::textActivated, this, guarded(refresh));
+        connect(check, &QCheckBox::clicked, this, guarded(after(StepWrite::None, refresh)));
+    for (QCheckBox* check : {f.chk_keep_base_png, f.chk_auto_open})
+        connect(check, &QCheckBox::clicked, this, guarded(after(StepWrite::None, [] {})));
+    connect(f.cbo_main_layout, &QComboBox::textActivated, this, guarded(after(StepWrite::None, refresh)));
 
-    on_click(f.btn_pick_main_font, [this] { pick_main_font(); });
-    on_click(f.btn_pick_small_font, [this] { pick_small_font(); });
+    on_click(f.btn_pick_main_font, step(StepWrite::None, [this] { pick_main_font(); }));
+    on_click(f.btn_pick_small_font, step(StepWrite::None, [this] { pick_small_font(); }));
     for (const ColorButton& c : f.color_buttons) {
         const QString value = c.value;
-        on_click(c.button, [this, value] { pick_color(value); });
+        on_click(c.button, step(StepWrite::None, [this, value] { pick_color(value); }));
     }
     for (const QuickCenterButton& q : f.quick_center_buttons) {
         const QString target = q.target, axis = q.axis;
-        on_click(q.button, [this, target, axis] { form_actions_->_quick_center(target, axis); });
+        on_click(q.button, step(StepWrite::Synced, [this, target, axis] { form_actions_->_quick_center(target, axis); }));
     }
 
     connect(f.cbo_style, &QComboBox::textActivated, this,
-            guarded([this] { styles_->choose_style(form_.cbo_style->currentText()); }));
+            guarded(step(StepWrite::Synced, [this] { styles_->choose_style(form_.cbo_style->currentText()); })));
     on_click(f.btn_save_style, [this] { styles_->save_as_style(); });
     on_click(f.btn_delete_style, [this] { styles_->delete_style(); });
 
@@ -191,31 +263,62 @@ void App::wire_controls() {
     on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });
     on_click(f.btn_refresh_preview, refresh);
     on_click(f.btn_generate, [this] { generate_pngs(); });
+    on_click(f.btn_generate_selected, [this] { generate_selected_pngs(); });
     on_click(f.btn_open_preview, [this] { preview_->open_preview_window(); });
     on_click(f.btn_stop, [this] { batch_->request_stop(); });
     add_window_shortcuts(this, f);
+
+    // Drags and arrow keys in the preview are steps too, and its window takes the same keys.
+    connect(preview_.get(), &PreviewController::user_change_starting, this, [this] { undo_->before_change(); });
+    connect(preview_.get(), &PreviewController::user_change_done, this,
+            [this](bool saved) { undo_->after_change(saved ? StepWrite::Synced : StepWrite::None); });
+    preview_->on_window_built = [this](QWidget* window) { undo_->add_shortcuts(window); };
+    undo_->add_shortcuts(this);
 }
 
-void App::generate_pngs() {
+void App::generate_pngs() { run_batch(false); }
+
+void App::generate_selected_pngs() { run_batch(true); }
+
+void App::run_batch(bool selected_only) {
     if (batch_->running()) return;
+    live_->cancel();
     show_run_state(true);
     struct Rest {
         App* app;
         ~Rest() { app->show_run_state(false); }
     } rest{this};
-    batch_->generate_pngs();
+    if (selected_only) batch_->generate_selected_pngs();
+    else batch_->generate_pngs();
 }
 
 void App::show_run_state(bool running) {
-    // Everything on the page rests but the log's frame, which holds the progress and "停止";
-    // a shortcut presses a disabled button in vain, and the wheel still scrolls the page.
-    for (QWidget* w : page_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != static_cast<QWidget*>(form_.log_frame)) w->setEnabled(!running);
+    // Everything rests but the log's frame, which holds the progress and "停止"; a shortcut
+    // presses a disabled button in vain, and the wheel still scrolls the page.
+    for (QWidget* area : {page_, bottom_})
+        for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != static_cast<QWidget*>(form_.log_frame)) w->setEnabled(!running);
     form_.log->setReadOnly(running);
     form_.btn_stop->setEnabled(running);
     if (QWidget* preview = preview_->preview_window()) preview->setEnabled(!running);
     qt_ui_->set_run_active(running);
     if (!running && close_after_run_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void App::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!split_by_user_) fit_split();
+}
+
+void App::fit_split() {
+    if (!splitter_ || !page_ || !bottom_) return;
+    const int total = splitter_->height() - splitter_->handleWidth();
+    if (total <= 0) return;
+    const int form_needs = page_->sizeHint().height();
+    const int log_least = bottom_->minimumSizeHint().height();
+    const int form = std::max(0, std::min(form_needs, total - log_least));
+    const QSignalBlocker quiet(splitter_);  // a move by the program is not the user's
+    splitter_->setSizes({form, total - form});
 }
 
 void App::closeEvent(QCloseEvent* event) {
@@ -231,6 +334,8 @@ void App::closeEvent(QCloseEvent* event) {
 
 void App::_init_dnd() {
     drop_router_ = std::make_unique<DropRouter>(*drops_);
+    drop_router_->before_drop = [this] { undo_->before_change(); };
+    drop_router_->after_drop = [this] { undo_->after_change(StepWrite::None); };
     // Only the targets take drops; every other control hands a drop on to the window. Text
     // fields would otherwise paste a dropped file's address into themselves.
     for (QWidget* w : findChildren<QWidget*>()) w->setAcceptDrops(false);
@@ -253,9 +358,13 @@ void App::pick_main_font() { pick_font(QStringLiteral("选择主标题字体"), 
 void App::pick_small_font() { pick_font(QStringLiteral("选择小字字体"), QStringLiteral("var_small_font")); }
 
 void App::pick_color(const QString& value) {
-    const QString color = ctx_.ui->ask_color(QStringLiteral("选择颜色"));
+    // The dialog opens on the colour the field holds, as composition reads it.
+    const QString text = ctx_.form.text(value);
+    const std::optional<Rgba> now = read_hex_rgb(text);
+    const QString initial = now ? QColor(now->r, now->g, now->b).name(QColor::HexRgb).toUpper() : text;
+    const QString color = ctx_.ui->ask_color(QStringLiteral("选择颜色"), initial);
     if (color.isEmpty()) return;
-    ctx_.form.set_text(value, color);
+    ctx_.form.set_text(value, color.toUpper());
     ctx_.refresh_preview();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QMainWindow>
 
+class QSplitter;
+
 #include <functional>
 #include <memory>
 
@@ -18,10 +20,12 @@ class DropActions;
 class DropRouter;
 class FormActions;
 class FormBinder;
+class LiveRefresh;
 class PreviewController;
 class QtUi;
 class StyleActions;
 class TxtListActions;
+class UndoBinding;
 
 // "澜亭字幕坊", two spaces and the publisher's address.
 QString APP_TITLE();
@@ -56,10 +60,14 @@ public:
     DropActions& drops() { return *drops_; }
     PreviewController& preview() { return *preview_; }
     StyleActions& styles() { return *styles_; }
+    UndoBinding& undo() { return *undo_; }
+    LiveRefresh& live_refresh() { return *live_; }
 
     void logln(const QString& text);
     // The "生成PNG" button: the batch run, with every control but "停止" at rest meanwhile.
     void generate_pngs();
+    // "生成所选": the same run over the selected entries.
+    void generate_selected_pngs();
     void pick_main_font();
     void pick_small_font();
     // Writes the chosen colour into the named colour form value.
@@ -69,9 +77,15 @@ protected:
     // Closing writes nothing: an open preview goes without storing its geometry. During a run
     // the close waits for the run to stop after the title being written.
     void closeEvent(QCloseEvent* event) override;
+    // Until the user moves the splitter, the form gets the height it needs and the log the
+    // rest, but never fewer than its latest lines.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void show_run_state(bool running);
+    void run_batch(bool selected_only);
+    void watch_fields();
+    void fit_split();
     void _build_ui();
     void _init_dnd();
     void wire_controls();
@@ -88,8 +102,13 @@ private:
     std::unique_ptr<StyleActions> styles_;
     std::unique_ptr<FormBinder> binder_;
     std::unique_ptr<DropRouter> drop_router_;
+    std::unique_ptr<LiveRefresh> live_;
+    std::unique_ptr<UndoBinding> undo_;
     MainForm form_;
     QWidget* page_ = nullptr;
+    QWidget* bottom_ = nullptr;  // the run row and the log
+    QSplitter* splitter_ = nullptr;
+    bool split_by_user_ = false;  // once the user moved the splitter, the window keeps it
     bool started_ = false;
     bool close_after_run_ = false;
 };

@@ -80,6 +80,11 @@ bool DropRouter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DropRouter::deliver(const QMimeData* mime, DropTarget target) {
+    before_drop();
+    struct After {
+        DropRouter* router;
+        ~After() { router->after_drop(); }
+    } after{this};
     // A failure inside a drop ends that drop quietly; what was done before it stays done.
     try {
         const QStringList paths = dropped_local_paths(mime);

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 
 class QMimeData;
@@ -26,6 +27,10 @@ public:
 
     // Makes the widget (and, for a scroll area, its viewport) a drop target.
     void register_target(QWidget* widget, DropTarget target);
+
+    // Around every drop delivered (a dropped background picture is a change of the form).
+    std::function<void()> before_drop = [] {};
+    std::function<void()> after_drop = [] {};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

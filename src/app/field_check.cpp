@@ -8,13 +8,16 @@ namespace {
 
 const char* const kUnreadableFrame = "QLineEdit { border: 2px solid #d93025; border-radius: 3px; padding: 0 1px; }";
 
-void show(QLineEdit* entry, const FieldRule& rule, const QString& text) {
-    const bool unreadable = unreadable_fallback(rule, text).has_value();
+void show_frame(QLineEdit* entry, bool unreadable) {
     // Only a change of state touches the style sheet: restyling on every key would be wasted.
     if (entry->property("unreadable").toBool() != unreadable) {
         entry->setProperty("unreadable", unreadable);
         entry->setStyleSheet(unreadable ? QString::fromLatin1(kUnreadableFrame) : QString());
     }
+}
+
+void show(QLineEdit* entry, const FieldRule& rule, const QString& text) {
+    show_frame(entry, unreadable_fallback(rule, text).has_value());
     const QString tip = field_tooltip(rule, text);
     entry->setToolTip(tip);
     entry->setAccessibleDescription(tip);
@@ -35,6 +38,18 @@ void show_field_readability(QLineEdit* entry, const FieldRule& rule) {
     const FieldRule r = rule;
     QObject::connect(entry, &QLineEdit::textChanged, entry, [entry, r](const QString& text) { show(entry, r, text); });
     show(entry, r, entry->text());
+}
+
+void show_load_readability(QLineEdit* entry, std::optional<QString> (*problem)(const QString&)) {
+    if (!entry) return;
+    const QString hint = entry->toolTip();
+    const auto show_problem = [entry, problem, hint](const QString& text) {
+        const std::optional<QString> wrong = problem(text);
+        show_frame(entry, wrong.has_value());
+        entry->setToolTip(wrong ? (hint.isEmpty() ? *wrong : hint + QLatin1Char('\n') + *wrong) : hint);
+    };
+    QObject::connect(entry, &QLineEdit::textChanged, entry, show_problem);
+    show_problem(entry->text());
 }
 
 }  // namespace lt

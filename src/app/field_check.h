@@ -15,4 +15,8 @@ QString field_tooltip(const FieldRule& rule, const QString& text);
 // Keeps the entry's frame and tooltip in step with its text from now on.
 void show_field_readability(QLineEdit* entry, const FieldRule& rule);
 
+// A path field whose file cannot be loaded wears the same red frame, its tooltip saying what is
+// wrong, until the path is fixed or cleared. problem: nothing for a usable or empty path.
+void show_load_readability(QLineEdit* entry, std::optional<QString> (*problem)(const QString&));
+
 }  // namespace lt

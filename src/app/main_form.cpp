@@ -24,14 +24,18 @@ namespace lt {
 
 namespace {
 
-// The log asks for eight lines but, unlike the other rows, may give some up on a small screen.
+// The log asks for eight lines but, unlike the other rows, may give some up on a small screen,
+// down to the latest three.
 class LogView : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
-    QSize sizeHint() const override {
-        const int lines = 8;
+    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), height_for(8)}; }
+    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), height_for(3)}; }
+
+private:
+    int height_for(int lines) const {
         const int text_h = lines * fontMetrics().lineSpacing() + 2 * static_cast<int>(document()->documentMargin());
-        return {QPlainTextEdit::sizeHint().width(), text_h + 2 * frameWidth()};
+        return text_h + 2 * frameWidth();
     }
 };
 
@@ -232,7 +236,8 @@ void add_txt_list(Builder& b, MainForm& f, QVBoxLayout* outer) {
     f.lst = new QListWidget(frame);
     f.lst->setObjectName(QStringLiteral("lst"));
     f.lst->setAccessibleName(QStringLiteral("TXT列表"));
-    f.lst->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl and Shift clicks and Ctrl+A select several entries, for "生成所选" and Delete.
+    f.lst->setSelectionMode(QAbstractItemView::ExtendedSelection);
     f.lst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     set_height_lines(f.lst, 5);
     v->addWidget(f.lst);
@@ -449,9 +454,8 @@ void add_parameters(Builder& b, MainForm& f, QVBoxLayout* outer) {
 }
 
 // The 执行 row.
-void add_run_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
-    QWidget* page = b.page();
-    auto* frame = new QGroupBox(QStringLiteral("执行"), page);
+void add_run_row(Builder& b, MainForm& f, QWidget* bottom, QVBoxLayout* outer) {
+    auto* frame = new QGroupBox(QStringLiteral("执行"), bottom);
     frame->setObjectName(QStringLiteral("frame_run"));
     auto* v = frame_layout(frame, 10, 10, 10, 10);
     auto* row = row_layout();
@@ -467,6 +471,8 @@ void add_run_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     f.btn_open_out_dir = add(QStringLiteral("打开输出"), QStringLiteral("btn_open_out_dir"), 8);
     f.btn_save_defaults = add(QStringLiteral("保存默认"), QStringLiteral("btn_save_defaults"), 8);
     f.btn_refresh_preview = add(QStringLiteral("刷新预览"), QStringLiteral("btn_refresh_preview"), 8);
+    f.btn_generate_selected = add(QStringLiteral("生成所选"), QStringLiteral("btn_generate_selected"), 8);
+    f.btn_generate_selected->setToolTip(QStringLiteral("只为列表中选中的TXT生成PNG（Ctrl/Shift 点击可多选，Ctrl+A 全选）"));
     f.btn_generate = add(QStringLiteral("生成PNG"), QStringLiteral("btn_generate"), 8);
     f.btn_open_preview = add(QStringLiteral("打开预览"), QStringLiteral("btn_open_preview"), 0);
     v->addLayout(row);
@@ -474,9 +480,8 @@ void add_run_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
 }
 
 // The log with the progress bar and 停止.
-void add_log(Builder& b, MainForm& f, QVBoxLayout* outer) {
-    QWidget* page = b.page();
-    auto* frame = new QGroupBox(QStringLiteral("日志"), page);
+void add_log(MainForm& f, QWidget* bottom, QVBoxLayout* outer) {
+    auto* frame = new QGroupBox(QStringLiteral("日志"), bottom);
     frame->setObjectName(QStringLiteral("frame_log"));
     f.log_frame = frame;
     auto* v = frame_layout(frame, 10, 8, 10, 8);
@@ -510,7 +515,7 @@ void add_log(Builder& b, MainForm& f, QVBoxLayout* outer) {
 
 QString drop_hint_text() { return QStringLiteral("拖入提示：可把“TXT文件夹/单个TXT/多个TXT”拖到列表或窗口内。"); }
 
-MainForm build_main_form(QWidget* page, FormBinder& binder) {
+MainForm build_main_form(QWidget* page, QWidget* bottom, FormBinder& binder) {
     MainForm f;
     Builder b(page, binder);
 
@@ -527,10 +532,15 @@ MainForm build_main_form(QWidget* page, FormBinder& binder) {
     add_txt_list(b, f, outer);
     outer->addSpacing(10);
     add_parameters(b, f, outer);
-    outer->addSpacing(10);
-    add_run_row(b, f, outer);
-    outer->addSpacing(10);
-    add_log(b, f, outer);
+    outer->addStretch(1);
+
+    // The run row and the log stay in view under the form, whatever its scrolling.
+    auto* below = new QVBoxLayout(bottom);
+    below->setContentsMargins(10, 0, 10, 10);
+    below->setSpacing(0);
+    add_run_row(b, f, bottom, below);
+    below->addSpacing(10);
+    add_log(f, bottom, below);
     return f;
 }
 

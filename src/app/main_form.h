@@ -75,6 +75,7 @@ struct MainForm {
     QPushButton* btn_save_defaults = nullptr;
     QPushButton* btn_refresh_preview = nullptr;
     QPushButton* btn_generate = nullptr;
+    QPushButton* btn_generate_selected = nullptr;
     QPushButton* btn_open_preview = nullptr;
     // Log
     QGroupBox* log_frame = nullptr;
@@ -87,7 +88,8 @@ struct MainForm {
 // The drop hint under the TXT list.
 QString drop_hint_text();
 
-// Builds every control into page (which gets its layout) and binds each to its form value.
-MainForm build_main_form(QWidget* page, FormBinder& binder);
+// Builds every control and binds each to its form value: the rows and frames down to the
+// parameters into page, the run row and the log into bottom (each gets its layout).
+MainForm build_main_form(QWidget* page, QWidget* bottom, FormBinder& binder);
 
 }  // namespace lt

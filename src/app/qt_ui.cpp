@@ -13,11 +13,14 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace lt {
 
@@ -98,6 +101,19 @@ void QtUi::message(MessageKind kind, const QString& title, const QString& text) 
     }
 }
 
+bool QtUi::message_with_action(MessageKind kind, const QString& title, const QString& text, const QString& action) {
+    append_waiting_lines();
+    redrawn_.invalidate();
+    const QMessageBox::Icon icon = kind == MessageKind::Info      ? QMessageBox::Information
+                                   : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                                  : QMessageBox::Critical;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, window_);
+    QPushButton* extra = box.addButton(action, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == extra;
+}
+
 void QtUi::log_line(const QString& text) {
     if (!log_) return;
     waiting_lines_ += text;
@@ -139,9 +155,10 @@ QString QtUi::ask_folder(const QString& title, const QString& dir) {
     return QFileDialog::getExistingDirectory(window_, title, dir);
 }
 
-QString QtUi::ask_color(const QString& title) {
-    const QColor c = QColorDialog::getColor(Qt::white, window_, title);
-    return c.isValid() ? c.name(QColor::HexRgb) : QString();
+QString QtUi::ask_color(const QString& title, const QString& initial) {
+    const QColor start = QColor::fromString(initial);
+    const QColor c = QColorDialog::getColor(start.isValid() ? start : QColor(Qt::white), window_, title);
+    return c.isValid() ? c.name(QColor::HexRgb).toUpper() : QString();
 }
 
 std::optional<QString> QtUi::ask_text(const QString& title, const QString& label, const QString& initial) {
@@ -175,6 +192,19 @@ void QtUi::show_txt_rows(const QStringList& rows, const QString& count_label, st
         list_->setCurrentRow(*select_row);
         list_->scrollToItem(list_->item(*select_row));
     }
+}
+
+void QtUi::show_txt_count(const QString& count_label) {
+    if (count_label_) count_label_->setText(count_label);
+}
+
+std::vector<int> QtUi::selected_txt_rows() const {
+    std::vector<int> rows;
+    if (!list_) return rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 std::optional<int> QtUi::selected_txt_row() const {

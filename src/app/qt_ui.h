@@ -35,6 +35,7 @@ public:
     void set_run_active(bool on);
 
     void message(MessageKind kind, const QString& title, const QString& text) override;
+    bool message_with_action(MessageKind kind, const QString& title, const QString& text, const QString& action) override;
     void log_line(const QString& text) override;
     void clear_log() override;
     void progress(int done, int total) override;
@@ -42,7 +43,7 @@ public:
     QStringList ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
     QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
     QString ask_folder(const QString& title, const QString& dir) override;
-    QString ask_color(const QString& title) override;
+    QString ask_color(const QString& title, const QString& initial) override;
     std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) override;
     bool ask_yes_no(const QString& title, const QString& text) override;
 
@@ -51,6 +52,8 @@ public:
 
     void show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
     std::optional<int> selected_txt_row() const override;
+    std::vector<int> selected_txt_rows() const override;
+    void show_txt_count(const QString& count_label) override;
 
 private:
     void show_now();

@@ -236,7 +236,7 @@ TEST_F(MainFormTest, EachColourButtonWritesItsOwnValue) {
         for (const char* other : values) app->context().form.set_text(QString::fromLatin1(other), QStringLiteral("#000000"));
         ui.color_answers.push_back(QStringLiteral("#12ab34"));
         QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_pick_color_") + QString::fromLatin1(v + 4)), Qt::LeftButton);
-        EXPECT_EQ(find<QLineEdit>(QString::fromLatin1(v))->text(), QStringLiteral("#12ab34")) << v;
+        EXPECT_EQ(find<QLineEdit>(QString::fromLatin1(v))->text(), QStringLiteral("#12AB34")) << v;
         for (const char* other : values)
             if (other != v) {
                 EXPECT_EQ(form(other), QStringLiteral("#000000")) << v << " also wrote " << other;
@@ -310,8 +310,10 @@ TEST_F(MainFormTest, LabelsAndFramesCarryTheirTexts) {
     for (const char* twice : {"描边色：", "透明度(0~255)：", "强度(0~255)："})
         EXPECT_EQ(labels.count(QString::fromUtf8(twice)), 2u) << twice;
 
+    // The form's frames, then those of the run panel under it.
     QStringList frames;
-    for (QGroupBox* g : app->findChildren<QGroupBox*>()) frames << g->title();
+    for (const char* area : {"page", "run_panel"})
+        for (QGroupBox* g : find<QWidget>(QString::fromLatin1(area))->findChildren<QGroupBox*>()) frames << g->title();
     EXPECT_EQ(frames, (QStringList{QStringLiteral("TXT列表（第1行=主标题，第2行=副标题可选）"), QStringLiteral("参数"),
                                    QStringLiteral("执行"), QStringLiteral("日志")}));
 }
@@ -330,7 +332,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         EXPECT_FALSE(w->objectName().isEmpty()) << w->accessibleName().toStdString();
         EXPECT_TRUE(names.insert(w->objectName()).second) << w->objectName().toStdString();
     }
-    EXPECT_EQ(controls, 70);
+    EXPECT_EQ(controls, 71);
 
     const std::pair<const char*, const char*> spoken[] = {
         {"ent_out", "输出目录"},       {"var_w", "画布尺寸 w"},        {"var_h", "画布尺寸 h"},
@@ -367,10 +369,15 @@ void expect_none_squeezed(QMainWindow* window) {
         if (auto* label = qobject_cast<QLabel*>(w)) {
             EXPECT_GE(w->width(), label->fontMetrics().horizontalAdvance(label->text())) << what.toStdString();
         }
-        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        // What shows on the screen: the form scrolled under the run panel is clipped there.
+        const auto shown = [window](QWidget* c) {
+            const QRect v = c->visibleRegion().boundingRect();
+            return QRect(c->mapTo(window, v.topLeft()), v.size());
+        };
+        const QRect r = shown(w);
         for (QWidget* other : controls) {
             if (other == w || !other->isVisible() || !w->isVisible()) continue;
-            const QRect o(other->mapTo(window, QPoint(0, 0)), other->size());
+            const QRect o = shown(other);
             EXPECT_FALSE(r.intersects(o)) << what.toStdString() << " overlaps " << other->objectName().toStdString()
                                           << " " << other->accessibleName().toStdString();
         }

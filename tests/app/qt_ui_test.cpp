@@ -152,8 +152,8 @@ TEST(AppWithQtUi, OnlyTheUsersSelectionRunsTheSelectionHandler) {
 
     auto* lst = app.findChild<QListWidget*>(QStringLiteral("lst"));
     ASSERT_EQ(lst->count(), 2);
-    EXPECT_EQ(lst->item(0)->text(), QStringLiteral("a.txt"));
-    EXPECT_EQ(app.findChild<QLabel*>(QStringLiteral("lbl_txt_count"))->text(), QStringLiteral("已选：2"));
+    EXPECT_EQ(lst->item(0)->text(), QStringLiteral("a.txt：a"));
+    EXPECT_EQ(app.findChild<QLabel*>(QStringLiteral("lbl_txt_count"))->text(), QStringLiteral("已选：1/2"));
     EXPECT_EQ(app.context().ui->selected_txt_row(), 0);
     EXPECT_EQ(refreshed, 0);
 

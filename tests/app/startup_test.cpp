@@ -126,8 +126,8 @@ TEST_F(StartupTest, ListsTheStoredTitleFolderSelectsTheFirstAndSchedulesThePrevi
 
     start();
 
-    EXPECT_EQ(ui.rows, (QStringList{QStringLiteral("第1集.txt"), QStringLiteral("第2集.txt")}));
-    EXPECT_EQ(ui.count_label, QStringLiteral("已选：2"));
+    EXPECT_EQ(ui.rows, (QStringList{QStringLiteral("第1集.txt：a"), QStringLiteral("第2集.txt：b")}));
+    EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/2"));
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_TRUE(ui.log.isEmpty());
     EXPECT_EQ(read_file(cfg_file()), before) << "start-up writes nothing";
@@ -147,7 +147,7 @@ TEST_F(StartupTest, NoPreviewHookWhenAutomaticPreviewIsOff) {
     start();
     EXPECT_TRUE(ui.timers.empty());
     EXPECT_TRUE(ui.rows.isEmpty());
-    EXPECT_EQ(ui.count_label, QStringLiteral("已选：0"));
+    EXPECT_EQ(ui.count_label, QStringLiteral("已选：0/0"));
 }
 
 }  // namespace
