@@ -60,12 +60,12 @@ std::optional<DragFieldTexts> drag_motion(const DragState& state, const std::opt
 std::optional<DragFieldTexts> nudge_fields(DragTarget target, const std::optional<OverlayMeta>& meta,
                                            const FormValues& form, int dx, int dy) {
     if (target == DragTarget::None || !meta || meta->canvas_w <= 0 || meta->canvas_h <= 0) return std::nullopt;
-    const bool main = target == DragTarget::Main;
-    const QString x_name = main ? QStringLiteral("var_main_xr") : QStringLiteral("var_bottom_xr");
-    const QString y_name = main ? QStringLiteral("var_main_yr") : QStringLiteral("var_bottom_yr");
+    const bool is_main = target == DragTarget::Main;
+    const QString x_name = is_main ? QStringLiteral("var_main_xr") : QStringLiteral("var_bottom_xr");
+    const QString y_name = is_main ? QStringLiteral("var_main_yr") : QStringLiteral("var_bottom_yr");
     const DragRatios defaults;
-    const double x = clamp(safe_float(form.text(x_name), main ? defaults.main_x : defaults.bottom_x), 0.0, 1.0);
-    const double y = clamp(safe_float(form.text(y_name), main ? defaults.main_y : defaults.bottom_y), 0.0, 1.0);
+    const double x = clamp(safe_float(form.text(x_name), is_main ? defaults.main_x : defaults.bottom_x), 0.0, 1.0);
+    const double y = clamp(safe_float(form.text(y_name), is_main ? defaults.main_y : defaults.bottom_y), 0.0, 1.0);
     // Whole pixels first: four decimals of the ratio are finer than a pixel, so the centre read
     // back is the one written, and every press moves the element by exactly its pixels.
     const double w = meta->canvas_w;
