@@ -76,14 +76,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's life (preview_window_life.cpp).
     void build_window();
     void _apply_preview_box();
-    // False when there was nothing to show it on.
-    bool _render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path);
     // Closes the window without storing anything.
     void discard_window();
-    bool showing_picture() const;
     bool safe_areas_on() const;
+
+    // What it shows (preview_controller.cpp).
+    // False when there was nothing to show it on.
+    bool _render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path);
+    bool showing_picture() const;
     void log(const QString& line);
 
     AppContext& ctx_;

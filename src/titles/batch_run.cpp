@@ -36,13 +36,13 @@ private:
     bool& flag_;
 };
 
+}  // namespace
+
 // A composed title ready to write, with what the composition found worth telling.
 struct EncodedTitle {
     QByteArray png;
     QStringList hints;
 };
-
-}  // namespace
 
 QString BatchRun::_name_suffix() const {
     const bool main_on = ctx_.form.flag(QStringLiteral("var_draw_main"));
@@ -52,46 +52,39 @@ QString BatchRun::_name_suffix() const {
     return {};
 }
 
+// What a run works from once its checks have passed.
+struct BatchRun::Plan {
+    std::vector<QString> files;
+    QString out_dir;
+    QString out_folder;  // out_dir as Qt's file classes must see it to take it literally
+    QString suffix;
+    int copies = 0;
+    bool write_base = true;
+    int files_total = 0;
+    QString save_failure;  // the "[失败]" line of a settings save that failed, or empty
+};
+
 BatchResult BatchRun::generate_pngs() {
-    UiPort& ui = *ctx_.ui;
     BatchResult result;
     const RunningMark running(ctx_.batch_running);
     if (stop_ == &own_stop_) own_stop_.clear();
 
-    auto refuse = [&](const QString& text) {
-        ui.message(MessageKind::Error, kErrorTitle, text);
-        result.outcome = BatchOutcome::Refused;
-        result.message = text;
-        return result;
-    };
-    // A failure in the middle of a run is shown where the user looks, in the log and in a box,
-    // instead of escaping the button's handler; files written so far stay.
-    auto fail = [&](const QString& text) {
-        ui.log_line(QStringLiteral("[失败] %1").arg(text));
-        ui.message(MessageKind::Error, kErrorTitle, text);
-        result.outcome = BatchOutcome::Failed;
-        result.message = text;
-        return result;
-    };
+    QString failure;
+    const QString save_failure = prepare(failure);
+    if (!failure.isEmpty()) return fail(result, failure);
+    std::optional<Plan> plan = check(result);
+    if (!plan) return result;
+    plan->save_failure = save_failure;
+    if (!QDir().mkpath(plan->out_folder)) return fail(result, QStringLiteral("无法创建输出目录 %1").arg(plan->out_dir));
+    run(*plan, result);
+    if (result.outcome == BatchOutcome::Completed) report(result);
+    return result;
+}
 
-    auto stopped = [&](int titles_done, int titles_total) {
-        const int total = result.base_count + result.copy_count;
-        ui.log_line(QStringLiteral("[停止] 已生成TXT=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
-                        .arg(titles_done)
-                        .arg(titles_total)
-                        .arg(result.base_count)
-                        .arg(result.copy_count)
-                        .arg(total));
-        result.outcome = BatchOutcome::Stopped;
-        result.message = QStringLiteral("已停止生成：已写出基础PNG %1 张，裂变PNG %2 张，合计 %3 张；其余 %4 个TXT未生成。")
-                             .arg(result.base_count)
-                             .arg(result.copy_count)
-                             .arg(total)
-                             .arg(titles_total - titles_done);
-        ui.message(MessageKind::Warning, QStringLiteral("提示"), result.message);
-        return result;
-    };
-
+// The form into the record, the list filled from the title folder when it is empty, the
+// automatic output folder, and one save. Returns the save's "[失败]" line, if any; a title folder
+// that cannot be listed puts its reason into failure.
+QString BatchRun::prepare(QString& failure) {
     form_actions_._sync_cfg_from_ui();
 
     if (ctx_._txt_items.empty()) {
@@ -101,7 +94,8 @@ BatchResult BatchRun::generate_pngs() {
             try {
                 found = list_title_files(dir);
             } catch (const std::exception& e) {
-                return fail(QStringLiteral("无法读取TXT文件夹（%1）").arg(what_of(e)));
+                failure = QStringLiteral("无法读取TXT文件夹（%1）").arg(what_of(e));
+                return {};
             }
             ctx_._txt_items.assign(found.begin(), found.end());
             list_._rebuild_txt_listbox(true);
@@ -114,46 +108,59 @@ BatchResult BatchRun::generate_pngs() {
     }
 
     const QString save_error = write_cfg(ctx_);
+    if (save_error.isEmpty()) return {};
     const QString save_failure = QStringLiteral("[失败] %1").arg(save_error);
-    if (!save_error.isEmpty()) ui.log_line(save_failure);
+    ctx_.ui->log_line(save_failure);
+    return save_failure;
+}
 
-    if (ctx_.cfg.gen_main == 0 && ctx_.cfg.gen_bottom == 0)
-        return refuse(QStringLiteral("至少勾选一个生成内容（主标题或底部条）。"));
-
-    std::vector<QString> files;
+// The refusals, in order; nothing is written when one applies.
+std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result) {
+    if (ctx_.cfg.gen_main == 0 && ctx_.cfg.gen_bottom == 0) {
+        refuse(result, QStringLiteral("至少勾选一个生成内容（主标题或底部条）。"));
+        return std::nullopt;
+    }
+    Plan plan;
     for (const QString& p : ctx_._txt_items)
-        if (!p.isEmpty()) files.push_back(p);
-    if (files.empty()) return refuse(QStringLiteral("没有选择任何 TXT 文件。"));
-
-    const QString out_dir = ctx_.cfg.out_dir;
-    if (out_dir.isEmpty()) return refuse(QStringLiteral("输出目录为空。"));
-
-    const QString suffix = _name_suffix();
-    const bool keep_base = ctx_.cfg.keep_base_png != 0;
-    const int n = static_cast<int>(ctx_.cfg.make_variant_copies);
+        if (!p.isEmpty()) plan.files.push_back(p);
+    if (plan.files.empty()) {
+        refuse(result, QStringLiteral("没有选择任何 TXT 文件。"));
+        return std::nullopt;
+    }
+    plan.out_dir = ctx_.cfg.out_dir;
+    if (plan.out_dir.isEmpty()) {
+        refuse(result, QStringLiteral("输出目录为空。"));
+        return std::nullopt;
+    }
+    plan.suffix = _name_suffix();
+    plan.copies = static_cast<int>(ctx_.cfg.make_variant_copies);
     // One title would silently overwrite (or remove) another's PNG: nothing is written then.
-    if (const auto clashes = find_output_clashes(files, suffix, n); !clashes.empty())
-        return refuse(output_clash_text(clashes));
-
+    if (const auto clashes = find_output_clashes(plan.files, plan.suffix, plan.copies); !clashes.empty()) {
+        refuse(result, output_clash_text(clashes));
+        return std::nullopt;
+    }
     // Names are joined to the folder, never interpreted: a title named ":开场" or "~x" stays
     // inside the output folder.
-    const QString out_folder = literal_path(out_dir);
-    if (!QDir().mkpath(out_folder)) return fail(QStringLiteral("无法创建输出目录 %1").arg(out_dir));
+    plan.out_folder = literal_path(plan.out_dir);
+    plan.write_base = plan.copies == 0 || ctx_.cfg.keep_base_png != 0;
+    plan.files_total = static_cast<int>(plan.files.size()) * ((plan.write_base ? 1 : 0) + plan.copies);
+    return plan;
+}
 
+void BatchRun::run(const Plan& plan, BatchResult& result) {
+    UiPort& ui = *ctx_.ui;
+    const std::vector<QString>& files = plan.files;
     ui.clear_log();
-    if (!save_error.isEmpty()) ui.log_line(save_failure);  // still worth knowing once the run starts
+    if (!plan.save_failure.isEmpty()) ui.log_line(plan.save_failure);  // still worth knowing once the run starts
     QString txt_folder = trim_ws(ctx_.form.text(QStringLiteral("var_txt_dir")));
     if (txt_folder.isEmpty()) txt_folder = parent_folder(files.front());
     // One substitution pass: a folder name holding "%2" must not take the later values.
     ui.log_line(QStringLiteral("[开始] TXT=%1  选中=%2  输出=%3  画布=%4x%5")
-                    .arg(txt_folder, QString::number(files.size()), out_dir, QString::number(ctx_.cfg.canvas_w),
+                    .arg(txt_folder, QString::number(files.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
                          QString::number(ctx_.cfg.canvas_h)));
 
-    const bool write_base = n == 0 || keep_base;
-    const int files_per_title = (write_base ? 1 : 0) + n;
-    const int files_total = static_cast<int>(files.size()) * files_per_title;
     int files_done = 0;
-    ui.progress(0, files_total);
+    ui.progress(0, plan.files_total);
 
     // Every title is drawn with the same parameters: the form cannot change during a run.
     const ComposeParams params = compose_params_from_form(ctx_.form);
@@ -177,7 +184,8 @@ BatchResult BatchRun::generate_pngs() {
         if (stop_->requested()) {
             pool.reset();
             ui.progress(0, 0);
-            return stopped(static_cast<int>(k), static_cast<int>(files.size()));
+            stopped(result, static_cast<int>(k), static_cast<int>(files.size()));
+            return;
         }
         try {
             while (next_to_start < files.size() && ahead.has_room()) {
@@ -195,45 +203,90 @@ BatchResult BatchRun::generate_pngs() {
                 ++next_to_start;
             }
             const EncodedTitle encoded = ahead.take();
-            const QByteArray& png = encoded.png;
-
-            const QString base_name = base_png_name(p, suffix);
-            const QString base_path = join_path(out_folder, base_name);
-            if (write_base) {
-                write_file_replacing(base_path, png);
-                ++result.base_count;
-                ++files_done;
-                ui.log_line(QStringLiteral("[生成] %1").arg(base_name));
-            } else if (QFileInfo::exists(base_path)) {
-                QFile::remove(base_path);  // a failure leaves the old file; the copies still follow
-            }
-
-            for (int i = 1; i <= n; ++i) {
-                write_file_replacing(join_path(out_folder, copy_png_name(p, suffix, i)), png);
-                ++result.copy_count;
-                ++files_done;
-            }
-            if (n > 0) ui.log_line(QStringLiteral("        -> 裂变 _01.._%1").arg(copy_number(n)));
-            for (const QString& hint : encoded.hints)
-                ui.log_line(QStringLiteral("[提示] %1：%2").arg(QFileInfo(p).fileName(), hint));
-            ui.progress(files_done, files_total);
+            files_done += write_title(plan, p, encoded, result);
+            ui.progress(files_done, plan.files_total);
         } catch (const std::exception& e) {
             pool.reset();  // stop rendering titles that will never be written
             ui.progress(0, 0);
-            return fail(QStringLiteral("%1：%2").arg(p, what_of(e)));
+            fail(result, QStringLiteral("%1：%2").arg(p, what_of(e)));
+            return;
         }
     }
     pool.reset();
     ui.progress(0, 0);
+}
 
+// Writes one title's files with its log lines; returns how many files it wrote. Throws on a
+// failed write.
+int BatchRun::write_title(const Plan& plan, const QString& p, const EncodedTitle& encoded, BatchResult& result) {
+    UiPort& ui = *ctx_.ui;
+    const QByteArray& png = encoded.png;
+    int written = 0;
+    const QString base_name = base_png_name(p, plan.suffix);
+    const QString base_path = join_path(plan.out_folder, base_name);
+    if (plan.write_base) {
+        write_file_replacing(base_path, png);
+        ++result.base_count;
+        ++written;
+        ui.log_line(QStringLiteral("[生成] %1").arg(base_name));
+    } else if (QFileInfo::exists(base_path)) {
+        QFile::remove(base_path);  // a failure leaves the old file; the copies still follow
+    }
+
+    for (int i = 1; i <= plan.copies; ++i) {
+        write_file_replacing(join_path(plan.out_folder, copy_png_name(p, plan.suffix, i)), png);
+        ++result.copy_count;
+        ++written;
+    }
+    if (plan.copies > 0) ui.log_line(QStringLiteral("        -> 裂变 _01.._%1").arg(copy_number(plan.copies)));
+    for (const QString& hint : encoded.hints)
+        ui.log_line(QStringLiteral("[提示] %1：%2").arg(QFileInfo(p).fileName(), hint));
+    return written;
+}
+
+void BatchRun::report(BatchResult& result) {
     const int total = result.base_count + result.copy_count;
-    ui.log_line(QStringLiteral("[完成] 基础PNG=%1  裂变PNG=%2  合计=%3").arg(result.base_count).arg(result.copy_count).arg(total));
+    ctx_.ui->log_line(
+        QStringLiteral("[完成] 基础PNG=%1  裂变PNG=%2  合计=%3").arg(result.base_count).arg(result.copy_count).arg(total));
     result.message = QStringLiteral("生成完成：基础PNG %1 张，裂变PNG %2 张，合计 %3 张。")
                          .arg(result.base_count)
                          .arg(result.copy_count)
                          .arg(total);
-    ui.message(MessageKind::Info, QStringLiteral("完成"), result.message);
+    ctx_.ui->message(MessageKind::Info, QStringLiteral("完成"), result.message);
+}
+
+BatchResult& BatchRun::refuse(BatchResult& result, const QString& text) {
+    ctx_.ui->message(MessageKind::Error, kErrorTitle, text);
+    result.outcome = BatchOutcome::Refused;
+    result.message = text;
     return result;
+}
+
+// A failure in the middle of a run is shown where the user looks, in the log and in a box,
+// instead of escaping the button's handler; files written so far stay.
+BatchResult& BatchRun::fail(BatchResult& result, const QString& text) {
+    ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(text));
+    ctx_.ui->message(MessageKind::Error, kErrorTitle, text);
+    result.outcome = BatchOutcome::Failed;
+    result.message = text;
+    return result;
+}
+
+void BatchRun::stopped(BatchResult& result, int titles_done, int titles_total) {
+    const int total = result.base_count + result.copy_count;
+    ctx_.ui->log_line(QStringLiteral("[停止] 已生成TXT=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
+                          .arg(titles_done)
+                          .arg(titles_total)
+                          .arg(result.base_count)
+                          .arg(result.copy_count)
+                          .arg(total));
+    result.outcome = BatchOutcome::Stopped;
+    result.message = QStringLiteral("已停止生成：已写出基础PNG %1 张，裂变PNG %2 张，合计 %3 张；其余 %4 个TXT未生成。")
+                         .arg(result.base_count)
+                         .arg(result.copy_count)
+                         .arg(total)
+                         .arg(titles_total - titles_done);
+    ctx_.ui->message(MessageKind::Warning, QStringLiteral("提示"), result.message);
 }
 
 }  // namespace lt

@@ -7,7 +7,11 @@
 #include "titles/batch_stop.h"
 #include "titles/txt_list.h"
 
+#include <optional>
+
 namespace lt {
+
+struct EncodedTitle;
 
 // Stopped: the user asked the run to end; the titles before stayed written.
 enum class BatchOutcome { Completed, Refused, Failed, Stopped };
@@ -39,6 +43,20 @@ public:
     bool running() const { return ctx_.batch_running; }
 
 private:
+    struct Plan;
+
+    // A run in four steps: prepare the record, the list and the output folder; check what
+    // would refuse the run; run the titles; report the counts.
+    QString prepare(QString& failure);
+    std::optional<Plan> check(BatchResult& result);
+    void run(const Plan& plan, BatchResult& result);
+    int write_title(const Plan& plan, const QString& path, const EncodedTitle& encoded, BatchResult& result);
+    void report(BatchResult& result);
+
+    BatchResult& refuse(BatchResult& result, const QString& text);
+    BatchResult& fail(BatchResult& result, const QString& text);
+    void stopped(BatchResult& result, int titles_done, int titles_total);
+
     AppContext& ctx_;
     TxtListActions& list_;
     FormActions& form_actions_;
