@@ -2,6 +2,7 @@
 
 #include "common/parse.h"
 #include "render/compose.h"
+#include "render/font.h"
 #include "render/png_writer.h"
 #include "titles/batch_file_writer.h"
 #include "titles/batch_pipeline.h"
@@ -97,12 +98,13 @@ BatchResult BatchRun::generate_pngs() {
     if (ctx_._txt_items.empty()) {
         const QString dir = ctx_.cfg.txt_dir;
         if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
-            QStringList found;
+            QStringList found, unusable;
             try {
-                found = list_title_files(dir);
+                found = list_title_files(dir, &unusable);
             } catch (const std::exception& e) {
                 return fail(QStringLiteral("无法读取TXT文件夹（%1）").arg(what_of(e)));
             }
+            for (const QString& name : unusable) ui.log_line(unusable_name_line(name));
             ctx_._txt_items.assign(found.begin(), found.end());
             list_._rebuild_txt_listbox(true);
         }
@@ -139,6 +141,8 @@ BatchResult BatchRun::generate_pngs() {
     // inside the output folder.
     const QString out_folder = literal_path(out_dir);
     if (!QDir().mkpath(out_folder)) return fail(QStringLiteral("无法创建输出目录 %1").arg(out_dir));
+    // Temporary files of runs that were killed before they could remove them.
+    remove_stale_temp_files(out_folder);
 
     ui.clear_log();
     if (!save_error.isEmpty()) ui.log_line(save_failure);  // still worth knowing once the run starts
@@ -195,6 +199,8 @@ BatchResult BatchRun::generate_pngs() {
                 ++next_to_start;
             }
             const EncodedTitle encoded = ahead.take();
+            // Installed fonts skipped while drawing, told before the title that met them.
+            for (const QString& notice : take_font_notices()) ui.log_line(QStringLiteral("[提示] %1").arg(notice));
             const QByteArray& png = encoded.png;
 
             const QString base_name = base_png_name(p, suffix);
