@@ -62,10 +62,15 @@ App::App(Options options) {
     qt_ui_ = std::make_unique<QtUi>(this);
     ctx_.ui = options.ui ? options.ui : qt_ui_.get();
 
-    const bool imaging = options.imaging_available ? options.imaging_available() : imaging_available();
-    if (!imaging) {
-        ctx_.ui->message(MessageKind::Error, QStringLiteral("缺少依赖"),
-                         QStringLiteral("未找到图像处理组件（Qt 图像插件或字体渲染库）。\n请先安装所需组件，再运行本程序。"));
+    QString missing;
+    if (options.imaging_available) {
+        if (!options.imaging_available())
+            missing = QStringLiteral("未找到图像处理组件（Qt 图像插件或字体渲染库）。\n请先安装所需组件，再运行本程序。");
+    } else {
+        missing = imaging_problem();
+    }
+    if (!missing.isEmpty()) {
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("缺少依赖"), missing);
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "app/preview_window.h"
 #include "preview/safe_areas.h"
 #include "render/compose.h"
+#include "render/font.h"
 #include "settings/save_cfg.h"
 
 #include <QCheckBox>
@@ -87,6 +88,7 @@ void PreviewController::_refresh_preview() {
         shown_.reset();
         if (_render_to_win_canvas(overlay.image, damage, trim_ws(ctx_.form.text(QStringLiteral("var_bg")))))
             shown_ = std::move(now);
+        for (const QString& notice : take_font_notices()) log(QStringLiteral("[提示] %1").arg(notice));
         QStringList lines;
         for (const QString& hint : overlay.notes.texts())
             lines << QStringLiteral("[提示] %1：%2").arg(QFileInfo(*path).fileName(), hint);

@@ -34,7 +34,7 @@ TitleSelection select_title_files(const QStringList& paths) {
         if (!path.isEmpty() && info.isDir()) {
             QStringList found;
             try {
-                found = list_title_files(abs);
+                found = list_title_files(abs, &sel.unusable_names);
             } catch (const ListingError& e) {
                 usage(QStringLiteral("无法读取文件夹：%1").arg(given), QString::fromUtf8(e.what()));
             }

@@ -2,6 +2,7 @@
 
 #include "common/parse.h"
 #include "render/compose.h"
+#include "render/font.h"
 #include "render/png_writer.h"
 #include "titles/batch_file_writer.h"
 #include "titles/batch_pipeline.h"
@@ -76,6 +77,8 @@ BatchResult BatchRun::generate_pngs() {
     if (!plan) return result;
     plan->save_failure = save_failure;
     if (!QDir().mkpath(plan->out_folder)) return fail(result, QStringLiteral("无法创建输出目录 %1").arg(plan->out_dir));
+    // Temporary files of runs that were killed before they could remove them.
+    remove_stale_temp_files(plan->out_folder);
     run(*plan, result);
     if (result.outcome == BatchOutcome::Completed) report(result);
     return result;
@@ -90,13 +93,14 @@ QString BatchRun::prepare(QString& failure) {
     if (ctx_._txt_items.empty()) {
         const QString dir = ctx_.cfg.txt_dir;
         if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
-            QStringList found;
+            QStringList found, unusable;
             try {
-                found = list_title_files(dir);
+                found = list_title_files(dir, &unusable);
             } catch (const std::exception& e) {
                 failure = QStringLiteral("无法读取TXT文件夹（%1）").arg(what_of(e));
                 return {};
             }
+            for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
             ctx_._txt_items.assign(found.begin(), found.end());
             list_._rebuild_txt_listbox(true);
         }
@@ -203,6 +207,8 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
                 ++next_to_start;
             }
             const EncodedTitle encoded = ahead.take();
+            // Installed fonts skipped while drawing, told before the title that met them.
+            for (const QString& notice : take_font_notices()) ui.log_line(QStringLiteral("[提示] %1").arg(notice));
             files_done += write_title(plan, p, encoded, result);
             ui.progress(files_done, plan.files_total);
         } catch (const std::exception& e) {

@@ -1,15 +1,20 @@
 #include "titles/title_files.h"
 
+#include "common/io_errors.h"
 #include "common/parse.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lt {
 
@@ -120,9 +125,25 @@ QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
 
 TitleRead read_title_file(const QString& path) {
     QByteArray bytes;
-    if (QFileInfo(literal_path(path)).isFile()) {
+    QString unreadable;
+    const QFileInfo info(literal_path(path));
+    if (info.isFile()) {
         QFile f(literal_path(path));
-        if (f.open(QIODevice::ReadOnly)) bytes = f.read(TITLE_READ_MAX_BYTES);
+        if (f.open(QIODevice::ReadOnly)) {
+            errno = 0;
+            bytes = f.read(TITLE_READ_MAX_BYTES);
+            if (f.error() != QFileDevice::NoError) unreadable = io_error_reason(errno);
+        } else {
+            // QFile keeps the reason in English only; the system's errno says it in ours.
+            errno = 0;
+            const int fd = ::open(QFile::encodeName(literal_path(path)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            unreadable = io_error_reason(fd >= 0 ? 0 : errno);
+        }
+    } else if (info.exists()) {
+        unreadable = QStringLiteral("不是普通文件");
+    } else {
+        unreadable = io_error_reason(ENOENT);  // listed, then removed or renamed
     }
     const QString text = decode_utf8_dropping_invalid(bytes);
     // Editors on Windows commonly save UTF-8 with a byte-order mark; it is no text of the title.
@@ -150,6 +171,7 @@ TitleRead read_title_file(const QString& path) {
         counted[found++] = line;
     }
     TitleRead r;
+    r.unreadable = unreadable;
     if (found == 0) {
         r.titles = {file_stem(path), QString()};
         return r;
@@ -162,7 +184,34 @@ TitleRead read_title_file(const QString& path) {
 
 TitlePair read_title_txt(const QString& path) { return read_title_file(path).titles; }
 
-QStringList list_title_files(const QString& folder) {
+QString name_with_escapes(const QByteArray& name) {
+    QString out;
+    const auto* s = reinterpret_cast<const unsigned char*>(name.constData());
+    const qsizetype n = name.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // The longest valid UTF-8 sequence at i, by the strict decoder above.
+        qsizetype len = s[i] < 0x80 ? 1 : s[i] >= 0xF0 ? 4 : s[i] >= 0xE0 ? 3 : 2;
+        if (i + len <= n) {
+            const QByteArray piece = name.mid(i, len);
+            const QString decoded = decode_utf8_dropping_invalid(piece);
+            if (!decoded.isEmpty() && decoded.toUtf8() == piece) {
+                out += decoded;
+                i += len;
+                continue;
+            }
+        }
+        out += QStringLiteral("\\x%1").arg(s[i], 2, 16, QLatin1Char('0'));
+        ++i;
+    }
+    return out;
+}
+
+QString unusable_name_line(const QString& escaped_name) {
+    return QStringLiteral("[跳过] 文件名不是有效的 UTF-8：%1").arg(escaped_name);
+}
+
+QStringList list_title_files(const QString& folder, QStringList* unusable) {
     namespace fs = std::filesystem;
     const fs::path dir(QFile::encodeName(folder).toStdString());
     std::error_code ec;
@@ -172,10 +221,17 @@ QStringList list_title_files(const QString& folder) {
     std::vector<std::pair<std::vector<char32_t>, QString>> found;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());
-        const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
+        const QByteArray raw = QByteArray::fromStdString(it->path().filename().native());
+        const QString name = QFile::decodeName(raw);
         if (!has_title_ext(name)) continue;
         std::error_code type_ec;
         if (!it->is_regular_file(type_ec)) continue;  // follows links: a link to a file counts, a dangling one not
+        // A name the text cannot carry back to its bytes would open another file (two names
+        // that differ only in broken bytes decode alike) or none at all.
+        if (QFile::encodeName(name) != raw) {
+            if (unusable) *unusable << name_with_escapes(raw);
+            continue;
+        }
         found.emplace_back(lower_codepoints(name), name);
     }
     if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());

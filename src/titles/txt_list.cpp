@@ -47,6 +47,8 @@ TitlePair TxtListActions::_get_titles_for_path(const QString& path) const {
     TitlePair t = read.titles;
     const bool use_name = ctx_.form.flag(kUseTxtName);
     if (use_name) t.main_title = file_stem(path);
+    if (!read.unreadable.isEmpty() && ctx_.ui)
+        ctx_.ui->log_line(QStringLiteral("[提示] %1：无法读取标题文件（%2），主标题使用文件名。").arg(file_name(path), read.unreadable));
     if (((read.main_cut && !use_name) || read.sub_cut) && ctx_.ui)
         ctx_.ui->log_line(QStringLiteral("[提示] %1：标题行超过 %2 个字符，只取前 %2 个。").arg(path).arg(TITLE_LINE_MAX_CHARS));
     return t;
@@ -59,12 +61,13 @@ void TxtListActions::_set_txt_dir(const QString& folder, bool auto_select, const
         ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("TXT文件夹不存在。"));
         return;
     }
-    QStringList files;
+    QStringList files, unusable;
     try {
-        files = list_title_files(folder);
+        files = list_title_files(folder, &unusable);
     } catch (const ListingError&) {
         return;  // an unreadable folder leaves the list and the settings as they were
     }
+    for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
     if (files.isEmpty()) {
         ctx_._txt_items.clear();
         _rebuild_txt_listbox(false);
@@ -172,8 +175,10 @@ void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_t
         if (folder.isEmpty()) folder = ctx_.cfg.txt_dir;
         if (is_folder(folder)) {
             try {
-                const QStringList files = list_title_files(folder);
+                QStringList unusable;
+                const QStringList files = list_title_files(folder, &unusable);
                 ctx_._txt_items.assign(files.begin(), files.end());
+                for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
             } catch (const ListingError&) {
                 // start-up goes on with an empty list
             }

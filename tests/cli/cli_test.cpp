@@ -394,6 +394,41 @@ TEST_F(CliTest, StyleByNameOrByFileGivesTheStylesPixelsForThisRunOnly) {
     EXPECT_EQ(entries(home()), QStringList{".title_sticker_cn_styles"});
 }
 
+TEST_F(CliTest, ADamagedStyleIsRefusedWithExitTwoAndNothingIsWritten) {
+    make_titles("t", {"a.txt"});
+    const QString styles = styles_folder_beside(cfg_paths_in(home()).current);
+    write_file(style_file_path(styles, "坏了"), R"({"main_color":"#0000FF", broken)");
+    write_file(path("looks/empty.json"), "");
+    write_file(path("looks/list.json"), "[]");
+    const std::pair<QStringList, QString> cases[] = {
+        {{"--style", "坏了", "--out", "out", "t"}, "无法读取样式：坏了（不是有效的 JSON，文件可能已损坏或不完整）"},
+        {{"--style", "looks/empty.json", "--out", "out", "t"}, "无法读取样式：looks/empty.json（文件为空）"},
+        {{"--style", "looks/list.json", "--out", "out", "t"}, "无法读取样式：looks/list.json（内容不是 JSON 对象）"},
+    };
+    for (const auto& [args, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(r.err.contains(text)) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path("out")));
+    }
+}
+
+TEST_F(CliTest, AStyleNamedLikeAFileIsFoundByNameFirst) {
+    make_titles("t", {"a.txt"});
+    StickerConfig look;
+    look.main_color = "#FF3030";
+    look.use_txt_filename_as_title = 0;
+    ASSERT_TRUE(write_style_file(style_file_path(styles_folder_beside(cfg_paths_in(home()).current), "x.json"), look));
+    ASSERT_TRUE(write_style_file(path("x.json"), StickerConfig{}));
+    const CliRun by_name = cli({"--style", "x.json", "--out", "by_name", "t"});
+    const CliRun by_path = cli({"--style", "./x.json", "--out", "by_path", "t"});
+    const CliRun plain = cli({"--out", "plain", "t"});
+    for (const CliRun* r : {&by_name, &by_path, &plain}) ASSERT_EQ(r->exit_code, 0) << r->err.toStdString();
+    EXPECT_NE(read_file(path("by_name/a.png")), read_file(path("plain/a.png")));
+    EXPECT_EQ(read_file(path("by_path/a.png")), read_file(path("plain/a.png")));
+}
+
 TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitCodes) {
     const CliRun r = cli({"--help"});
     EXPECT_EQ(r.exit_code, 0);
