@@ -41,6 +41,9 @@ struct TitleRead {
     TitlePair titles;
     bool main_cut = false;  // the first counted line was cut to TITLE_LINE_MAX_CHARS
     bool sub_cut = false;   // the second one was
+    // What the user should know about how the file was read, each worth one "[提示] {file
+    // name}：{notice}" line: not UTF-8, empty.
+    QStringList notices;
 };
 
 // First counted line and second counted line; (stem, "") for an empty or unreadable file.
