@@ -84,8 +84,8 @@ TEST_F(TableListTest, ARowDrawsWhatTheSameTitleFileDrawsWithItsOwnNameAndTags) {
     ctx.form.set_text(QStringLiteral("var_left"), QStringLiteral("纪录片"));
     ctx.form.set_text(QStringLiteral("var_seal"), QStringLiteral("非遗"));
     ctx.form.set_text(QStringLiteral("var_right"), QStringLiteral("2024,春"));
-    const QImage want = _compose_overlay(ctx.form, QStringLiteral("非遗传承"), QString()).image.to_qimage().convertToFormat(
-        QImage::Format_RGBA8888);
+    const Overlay composed = _compose_overlay(ctx.form, QStringLiteral("非遗传承"), QString());
+    const QImage want = composed.image.as_qimage().convertToFormat(QImage::Format_RGBA8888);
     EXPECT_EQ(png(out + "/非遗.png"), want);
     EXPECT_NE(png(out + "/非遗.png"), row);
 }
