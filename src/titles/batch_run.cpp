@@ -197,7 +197,6 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
 
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const TitleEntry& entry = entries[k];
-        const QString& p = entry.path;
         // Asked only between titles: every title is written with all its files or not at all,
         // and no temporary file is left behind.
         if (stop_->requested()) {
