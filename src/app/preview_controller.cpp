@@ -63,9 +63,9 @@ void PreviewController::_maybe_open_preview_and_refresh() {
 
 void PreviewController::_refresh_preview() {
     if (!window_) return;
-    const std::optional<QString> path = list_._selected_txt_path();
+    const std::optional<TitleEntry> entry = list_._selected_entry();
     const QString notice_source = QStringLiteral("compose");
-    if (!path) {
+    if (!entry) {
         if (PreviewCanvas* c = canvas()) c->delete_items();
         window_->set_notices(notice_source, {});
         window_->set_notices(SAFE_AREA_NOTICE, {});
@@ -73,9 +73,10 @@ void PreviewController::_refresh_preview() {
     }
     try {
         const bool dragging = drag_.target != DragTarget::None;
-        if (!dragging || !drag_titles_ || drag_titles_->first != *path)
-            drag_titles_.emplace(*path, list_._get_titles_for_path(*path));
-        ComposedOverlay now{compose_params_from_form(ctx_.form), drag_titles_->second, {}, {}};
+        const QString key = entry_key(*entry);
+        if (!dragging || !drag_titles_ || drag_titles_->first != key) drag_titles_.emplace(key, list_.titles_for_entry(*entry));
+        const QStringList read_notices = drag_titles_->second.notices;
+        ComposedOverlay now{with_row_tags(compose_params_from_form(ctx_.form), *entry), drag_titles_->second.titles, {}, {}};
         if (!dragging) drag_titles_.reset();
         Overlay overlay = _compose_overlay(now.params, now.titles.main_title, now.titles.sub_title, std::move(spent_));
         now.main_reach = overlay.main_reach;
@@ -90,8 +91,8 @@ void PreviewController::_refresh_preview() {
             shown_ = std::move(now);
         for (const QString& notice : take_font_notices()) log(QStringLiteral("[提示] %1").arg(notice));
         QStringList lines;
-        for (const QString& hint : overlay.notes.texts())
-            lines << QStringLiteral("[提示] %1：%2").arg(QFileInfo(*path).fileName(), hint);
+        for (const QString& hint : read_notices + overlay.notes.texts())
+            lines << QStringLiteral("[提示] %1：%2").arg(QFileInfo(entry->path).fileName(), hint);
         window_->set_notices(notice_source, lines);
         const QString safe_area = safe_areas_on() ? safe_area_notice(safe_area_hits(overlay.meta)) : QString();
         window_->set_notices(SAFE_AREA_NOTICE, safe_area.isEmpty() ? QStringList() : QStringList{safe_area});

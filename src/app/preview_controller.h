@@ -101,7 +101,7 @@ private:
     DragState drag_;
     // The titles of the entry being dragged: read at the drag's first refresh, reused by its
     // motions, so a long title file is not read again on every motion.
-    std::optional<std::pair<QString, TitlePair>> drag_titles_;
+    std::optional<std::pair<QString, EntryTitles>> drag_titles_;
     QTimer geometry_timer_;
     // The composition the renderer shows, and whether the refresh under way is a drag motion,
     // which only moves one element group.

@@ -4,11 +4,13 @@
 #include "render/compose.h"
 #include "render/font.h"
 #include "render/png_writer.h"
+#include "settings/save_cfg.h"
 #include "titles/batch_file_writer.h"
 #include "titles/batch_pipeline.h"
 #include "titles/output_names.h"
+#include "titles/title_entries.h"
 #include "titles/title_files.h"
-#include "settings/save_cfg.h"
+#include "titles/title_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 
 #include <exception>
 #include <optional>
+#include <set>
 
 namespace lt {
 
@@ -56,6 +59,7 @@ QString BatchRun::_name_suffix() const {
 // What a run works from once its checks have passed.
 struct BatchRun::Plan {
     std::vector<QString> files;
+    std::vector<TitleEntry> entries;  // a title file, or one row of a table
     QString out_dir;
     QString out_folder;  // out_dir as Qt's file classes must see it to take it literally
     QString suffix;
@@ -136,10 +140,21 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result) {
         refuse(result, QStringLiteral("输出目录为空。"));
         return std::nullopt;
     }
+    // Tables are read afresh, all before the first PNG: one that has become unreadable since
+    // it was listed stops the run with nothing written.
+    TitleEntries expanded = expand_title_entries(plan.files);
+    if (!expanded.failures.empty()) {
+        fail(result, table_error_text(expanded.failures.front().path, expanded.failures.front().reason));
+        return std::nullopt;
+    }
+    plan.entries = std::move(expanded.entries);
     plan.suffix = _name_suffix();
     plan.copies = static_cast<int>(ctx_.cfg.make_variant_copies);
     // One title would silently overwrite (or remove) another's PNG: nothing is written then.
-    if (const auto clashes = find_output_clashes(plan.files, plan.suffix, plan.copies); !clashes.empty()) {
+    std::vector<OutputSource> sources;
+    sources.reserve(plan.entries.size());
+    for (const TitleEntry& e : plan.entries) sources.push_back({entry_key(e), entry_output_stem(e), entry_label(e)});
+    if (const auto clashes = find_output_clashes(sources, plan.suffix, plan.copies); !clashes.empty()) {
         refuse(result, output_clash_text(clashes));
         return std::nullopt;
     }
@@ -147,20 +162,21 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result) {
     // inside the output folder.
     plan.out_folder = literal_path(plan.out_dir);
     plan.write_base = plan.copies == 0 || ctx_.cfg.keep_base_png != 0;
-    plan.files_total = static_cast<int>(plan.files.size()) * ((plan.write_base ? 1 : 0) + plan.copies);
+    plan.files_total = static_cast<int>(plan.entries.size()) * ((plan.write_base ? 1 : 0) + plan.copies);
     return plan;
 }
 
 void BatchRun::run(const Plan& plan, BatchResult& result) {
     UiPort& ui = *ctx_.ui;
     const std::vector<QString>& files = plan.files;
+    const std::vector<TitleEntry>& entries = plan.entries;
     ui.clear_log();
     if (!plan.save_failure.isEmpty()) ui.log_line(plan.save_failure);  // still worth knowing once the run starts
     QString txt_folder = trim_ws(ctx_.form.text(QStringLiteral("var_txt_dir")));
     if (txt_folder.isEmpty()) txt_folder = parent_folder(files.front());
     // One substitution pass: a folder name holding "%2" must not take the later values.
     ui.log_line(QStringLiteral("[开始] TXT=%1  选中=%2  输出=%3  画布=%4x%5")
-                    .arg(txt_folder, QString::number(files.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
+                    .arg(txt_folder, QString::number(entries.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
                          QString::number(ctx_.cfg.canvas_h)));
 
     int files_done = 0;
@@ -174,33 +190,40 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
     // fails no file of a later title has been written.
     // A thread more than there are titles would only be started and stopped. A single title is
     // drawn on this thread: handing it to a worker and back would only add two wake-ups.
-    const int threads = files.size() == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(files.size()));
+    const int threads = entries.size() == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(entries.size()));
     std::optional<WorkerPool> pool(std::in_place, threads);
     OrderedResults<EncodedTitle> ahead(*pool, static_cast<std::size_t>(pool->size()) + 2);
     // Workers keep their canvas from title to title; this thread keeps none after the run.
     const bool keep_canvas = threads > 0;
     std::size_t next_to_start = 0;
+    // How a file was read is told once per file: a table's notices come with its first row.
+    std::set<QString> noticed_files;
 
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        const QString& p = files[k];
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const TitleEntry& entry = entries[k];
         // Asked only between titles: every title is written with all its files or not at all,
         // and no temporary file is left behind.
         if (stop_->requested()) {
             pool.reset();
             ui.progress(0, 0);
-            stopped(result, static_cast<int>(k), static_cast<int>(files.size()));
+            stopped(result, static_cast<int>(k), static_cast<int>(entries.size()));
             return;
         }
         try {
-            while (next_to_start < files.size() && ahead.has_room()) {
-                const TitlePair titles = list_._get_titles_for_path(files[next_to_start]);
-                ahead.submit([params, titles, keep_canvas] {
+            while (next_to_start < entries.size() && ahead.has_room()) {
+                const TitleEntry& next = entries[next_to_start];
+                const EntryTitles read = list_.titles_for_entry(next);
+                const TitlePair titles = read.titles;
+                QStringList notices;
+                if (noticed_files.insert(next.path).second) notices = read.notices;
+                const ComposeParams entry_params = with_row_tags(params, next);
+                ahead.submit([entry_params, titles, notices, keep_canvas] {
                     // Each worker draws every title on the one canvas it keeps for the run.
                     thread_local Overlay spent;
-                    Overlay overlay = _compose_overlay(params, titles.main_title, titles.sub_title,
+                    Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title,
                                                        keep_canvas ? std::move(spent) : Overlay{});
                     EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}),
-                                         overlay.notes.texts()};
+                                         notices + overlay.notes.texts()};
                     if (keep_canvas) spent = std::move(overlay);
                     return encoded;
                 });
@@ -209,12 +232,12 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
             const EncodedTitle encoded = ahead.take();
             // Installed fonts skipped while drawing, told before the title that met them.
             for (const QString& notice : take_font_notices()) ui.log_line(QStringLiteral("[提示] %1").arg(notice));
-            files_done += write_title(plan, p, encoded, result);
+            files_done += write_title(plan, entry, encoded, result);
             ui.progress(files_done, plan.files_total);
         } catch (const std::exception& e) {
             pool.reset();  // stop rendering titles that will never be written
             ui.progress(0, 0);
-            fail(result, QStringLiteral("%1：%2").arg(p, what_of(e)));
+            fail(result, QStringLiteral("%1：%2").arg(entry_label(entry), what_of(e)));
             return;
         }
     }
@@ -224,11 +247,13 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
 
 // Writes one title's files with its log lines; returns how many files it wrote. Throws on a
 // failed write.
-int BatchRun::write_title(const Plan& plan, const QString& p, const EncodedTitle& encoded, BatchResult& result) {
+int BatchRun::write_title(const Plan& plan, const TitleEntry& entry, const EncodedTitle& encoded, BatchResult& result) {
     UiPort& ui = *ctx_.ui;
+    const QString& p = entry.path;
+    const QString stem = entry_output_stem(entry);
     const QByteArray& png = encoded.png;
     int written = 0;
-    const QString base_name = base_png_name(p, plan.suffix);
+    const QString base_name = base_png_name_of_stem(stem, plan.suffix);
     const QString base_path = join_path(plan.out_folder, base_name);
     if (plan.write_base) {
         write_file_replacing(base_path, png);
@@ -240,7 +265,7 @@ int BatchRun::write_title(const Plan& plan, const QString& p, const EncodedTitle
     }
 
     for (int i = 1; i <= plan.copies; ++i) {
-        write_file_replacing(join_path(plan.out_folder, copy_png_name(p, plan.suffix, i)), png);
+        write_file_replacing(join_path(plan.out_folder, copy_png_name_of_stem(stem, plan.suffix, i)), png);
         ++result.copy_count;
         ++written;
     }

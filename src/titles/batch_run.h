@@ -5,6 +5,7 @@
 #include "common/app_context.h"
 #include "settings/form_actions.h"
 #include "titles/batch_stop.h"
+#include "titles/title_entries.h"
 #include "titles/txt_list.h"
 
 #include <optional>
@@ -50,7 +51,7 @@ private:
     QString prepare(QString& failure);
     std::optional<Plan> check(BatchResult& result);
     void run(const Plan& plan, BatchResult& result);
-    int write_title(const Plan& plan, const QString& path, const EncodedTitle& encoded, BatchResult& result);
+    int write_title(const Plan& plan, const TitleEntry& entry, const EncodedTitle& encoded, BatchResult& result);
     void report(BatchResult& result);
 
     BatchResult& refuse(BatchResult& result, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "common/io_errors.h"
 #include "common/parse.h"
+#include "titles/text_decoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,68 +65,10 @@ QString literal_path(const QString& path) {
     return path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
 }
 
-namespace {
-
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). A byte that does not
-// begin a complete valid sequence is dropped, and decoding resumes at the next byte, so a broken
-// sequence never swallows the valid character after it.
-QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
-    // Built unit by unit: QString::fromUcs4 would swallow a leading U+FEFF as a UTF-32 mark.
-    QString out;
-    out.reserve(bytes.size());
-    auto put = [&out](char32_t cp) {
-        if (QChar::requiresSurrogates(cp)) {
-            out.append(QChar(QChar::highSurrogate(cp)));
-            out.append(QChar(QChar::lowSurrogate(cp)));
-        } else {
-            out.append(QChar(static_cast<char16_t>(cp)));
-        }
-    };
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    auto cont = [&](qsizetype i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return i < n && s[i] >= lo && s[i] <= hi;
-    };
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            put(c);
-            ++i;
-        } else if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
-            put((char32_t(c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-            i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;
-            const unsigned char hi = c == 0xED ? 0x9F : 0xBF;
-            if (cont(i + 1, lo, hi) && cont(i + 2)) {
-                put((char32_t(c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-                i += 3;
-            } else {
-                ++i;
-            }
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            const unsigned char lo = c == 0xF0 ? 0x90 : 0x80;
-            const unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;
-            if (cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3)) {
-                put((char32_t(c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
-                              (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F));
-                i += 4;
-            } else {
-                ++i;
-            }
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 TitleRead read_title_file(const QString& path) {
     QByteArray bytes;
     QString unreadable;
+    bool longer = false;
     const QFileInfo info(literal_path(path));
     if (info.isFile()) {
         QFile f(literal_path(path));
@@ -133,6 +76,7 @@ TitleRead read_title_file(const QString& path) {
             errno = 0;
             bytes = f.read(TITLE_READ_MAX_BYTES);
             if (f.error() != QFileDevice::NoError) unreadable = io_error_reason(errno);
+            else longer = bytes.size() == TITLE_READ_MAX_BYTES && !f.atEnd();
         } else {
             // QFile keeps the reason in English only; the system's errno says it in ours.
             errno = 0;
@@ -145,10 +89,13 @@ TitleRead read_title_file(const QString& path) {
     } else {
         unreadable = io_error_reason(ENOENT);  // listed, then removed or renamed
     }
-    const QString text = decode_utf8_dropping_invalid(bytes);
-    // Editors on Windows commonly save UTF-8 with a byte-order mark; it is no text of the title.
-    QStringView rest(text);
-    if (rest.startsWith(QChar(0xFEFF))) rest = rest.mid(1);
+    const bool read = unreadable.isEmpty();
+    TitleRead r;
+    r.unreadable = unreadable;
+    const DecodedText decoded = decode_text(bytes, longer);
+    if (const QString notice = encoding_notice(decoded.encoding); !notice.isEmpty()) r.notices << notice;
+    // The byte-order mark that editors on Windows write is gone already; a second one stays.
+    QStringView rest(decoded.text);
 
     QString counted[2];
     bool cut[2] = {false, false};
@@ -170,10 +117,10 @@ TitleRead read_title_file(const QString& path) {
         }
         counted[found++] = line;
     }
-    TitleRead r;
-    r.unreadable = unreadable;
     if (found == 0) {
         r.titles = {file_stem(path), QString()};
+        // An unfinished file would otherwise ship its file name as the title unnoticed.
+        if (read) r.notices << QStringLiteral("标题文件为空，主标题使用文件名。");
         return r;
     }
     r.titles = {counted[0], counted[1]};

@@ -42,6 +42,9 @@ struct TitleRead {
     bool main_cut = false;  // the first counted line was cut to TITLE_LINE_MAX_CHARS
     bool sub_cut = false;   // the second one was
     QString unreadable;     // why the file could not be read, in words; empty when it was read
+    // What the user should know about how the file was read, each worth one "[提示] {file
+    // name}：{notice}" line: not UTF-8, empty.
+    QStringList notices;
 };
 
 // First counted line and second counted line; (stem, "") for an empty or unreadable file.

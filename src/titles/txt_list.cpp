@@ -2,8 +2,10 @@
 
 #include "common/parse.h"
 #include "settings/cfg_file.h"
-#include "titles/title_files.h"
 #include "settings/save_cfg.h"
+#include "titles/table_error.h"
+#include "titles/title_files.h"
+#include "titles/title_table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +45,12 @@ QStringList txt_display_strings(const std::vector<QString>& items) {
 }
 
 TitlePair TxtListActions::_get_titles_for_path(const QString& path) const {
+    return titles_for_entry({path, std::nullopt, {}}).titles;
+}
+
+EntryTitles TxtListActions::titles_for_entry(const TitleEntry& entry) const {
+    if (entry.row) return {entry.row->titles, entry.table_notices};
+    const QString& path = entry.path;
     const TitleRead read = read_title_file(path);
     TitlePair t = read.titles;
     const bool use_name = ctx_.form.flag(kUseTxtName);
@@ -51,7 +59,15 @@ TitlePair TxtListActions::_get_titles_for_path(const QString& path) const {
         ctx_.ui->log_line(QStringLiteral("[提示] %1：无法读取标题文件（%2），主标题使用文件名。").arg(file_name(path), read.unreadable));
     if (((read.main_cut && !use_name) || read.sub_cut) && ctx_.ui)
         ctx_.ui->log_line(QStringLiteral("[提示] %1：标题行超过 %2 个字符，只取前 %2 个。").arg(path).arg(TITLE_LINE_MAX_CHARS));
-    return t;
+    return {t, read.notices};
+}
+
+const std::vector<TitleEntry>& TxtListActions::entries() const {
+    if (!entries_files_ || *entries_files_ != ctx_._txt_items) {
+        entries_ = expand_title_entries(ctx_._txt_items).entries;
+        entries_files_ = ctx_._txt_items;
+    }
+    return entries_;
 }
 
 void TxtListActions::_set_txt_dir(const QString& folder, bool auto_select, const QString& select_txt) {
@@ -89,12 +105,29 @@ void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) 
     for (const QString& raw : paths) {
         const QString p = clean_path(raw);
         if (p.isEmpty()) continue;
-        if (has_title_ext(p) && QFileInfo(p).isFile()) qualifying << p;
+        if (is_title_source(p) && QFileInfo(p).isFile()) qualifying << p;
     }
     if (qualifying.isEmpty()) {
         ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("未选择有效的 .txt 文件。"));
         return;
     }
+    // A table that cannot be read is named in a box and left out; the rest still come in.
+    bool table_failed = false;
+    for (qsizetype i = 0; i < qualifying.size();) {
+        if (!is_table_path(qualifying[i])) {
+            ++i;
+            continue;
+        }
+        try {
+            read_title_table(qualifying[i]);
+            ++i;
+        } catch (const TableError& e) {
+            ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), table_error_text(qualifying[i], e.reason_text));
+            qualifying.removeAt(i);
+            table_failed = true;
+        }
+    }
+    if (qualifying.isEmpty() && table_failed) return;
     const QString first = qualifying.front();
     const QString first_folder = parent_folder(first);
 
@@ -144,21 +177,22 @@ void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) 
 
 void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<QString>& select_path,
                                           const QString& select_name) {
-    const auto& items = ctx_._txt_items;
-    const QStringList rows = txt_display_strings(items);
+    entries_files_.reset();  // a table may have changed since it was last read
+    const std::vector<TitleEntry>& list = entries();
+    const QStringList rows = title_entry_display_strings(list);
     std::optional<int> chosen;
-    if (!items.empty()) {
+    if (!list.empty()) {
         if (select_path && !select_path->isEmpty()) {
             const QString want = resolved_key(*select_path);
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (resolved_key(items[i]) == want) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (resolved_key(list[i].path) == want) {
                     chosen = static_cast<int>(i);
                     break;
                 }
             }
         } else if (!select_name.isEmpty()) {
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (file_name(items[i]) == select_name) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (file_name(list[i].path) == select_name) {
                     chosen = static_cast<int>(i);
                     break;
                 }
@@ -166,7 +200,8 @@ void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<
         }
         if (!chosen && auto_select) chosen = 0;
     }
-    ctx_.ui->show_txt_rows(rows, count_label(items.size()), chosen);
+    // 已选 counts what a run would write: title files and table rows.
+    ctx_.ui->show_txt_rows(rows, count_label(list.size()), chosen);
 }
 
 void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_txt) {
@@ -187,12 +222,19 @@ void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_t
     _rebuild_txt_listbox(auto_select, std::nullopt, select_txt);
 }
 
-std::optional<QString> TxtListActions::_selected_txt_path() const {
+std::optional<TitleEntry> TxtListActions::_selected_entry() const {
     const std::optional<int> row = ctx_.ui->selected_txt_row();
-    if (!row || *row < 0 || static_cast<std::size_t>(*row) >= ctx_._txt_items.size()) return std::nullopt;
-    const QString& path = ctx_._txt_items[static_cast<std::size_t>(*row)];
-    if (!QFileInfo::exists(path)) return std::nullopt;
-    return path;
+    const std::vector<TitleEntry>& list = entries();
+    if (!row || *row < 0 || static_cast<std::size_t>(*row) >= list.size()) return std::nullopt;
+    const TitleEntry& entry = list[static_cast<std::size_t>(*row)];
+    if (!QFileInfo::exists(entry.path)) return std::nullopt;
+    return entry;
+}
+
+std::optional<QString> TxtListActions::_selected_txt_path() const {
+    const std::optional<TitleEntry> entry = _selected_entry();
+    if (!entry) return std::nullopt;
+    return entry->path;
 }
 
 void TxtListActions::_on_list_select() {
@@ -214,7 +256,10 @@ QString picker_start_folder(const FormValues& form) {
 void TxtListActions::pick_txt_files() {
     const QStringList chosen = ctx_.ui->ask_open_files(
         QStringLiteral("选择TXT文件（可多选）"), picker_start_folder(ctx_.form),
-        {{QStringLiteral("TXT 文件"), QStringLiteral("*.txt")}, {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
+        {{QStringLiteral("标题文件（TXT、表格）"), QStringLiteral("*.txt;*.csv;*.xlsx")},
+         {QStringLiteral("TXT 文件"), QStringLiteral("*.txt")},
+         {QStringLiteral("表格"), QStringLiteral("*.csv;*.xlsx")},
+         {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
     if (chosen.isEmpty()) return;
     _add_txt_files(chosen, true);
 }

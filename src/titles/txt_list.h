@@ -5,19 +5,35 @@
 
 #include "common/app_context.h"
 #include "common/types.h"
+#include "titles/title_entries.h"
 
 #include <optional>
+#include <vector>
 
 namespace lt {
 
 // Row texts of the list box: the file name, or "{parent}/{name}" where names repeat.
 QStringList txt_display_strings(const std::vector<QString>& items);
 
+// An entry's titles, with what the user should know about how they were read (each worth one
+// "[提示] {file name}：{notice}" line).
+struct EntryTitles {
+    TitlePair titles;
+    QStringList notices;
+};
+
 class TxtListActions {
 public:
     explicit TxtListActions(AppContext& ctx) : ctx_(ctx) {}
 
     TitlePair _get_titles_for_path(const QString& path) const;
+    // A title file's titles as _get_titles_for_path gives them; a table row's from its cells
+    // ("标题取TXT文件名" does not apply: the main-title column is the title). A row carries
+    // its table's notices.
+    EntryTitles titles_for_entry(const TitleEntry& entry) const;
+    // The list box's entries: one per title file, one per table row. They follow _txt_items,
+    // reading the tables again whenever the files listed there changed.
+    const std::vector<TitleEntry>& entries() const;
 
     void _set_txt_dir(const QString& folder, bool auto_select = true, const QString& select_txt = {});
     void _add_txt_files(const QStringList& paths, bool auto_select = true);
@@ -25,6 +41,8 @@ public:
                               const QString& select_name = {});
     void _refresh_txt_list(bool auto_select = true, const QString& select_txt = {});
     std::optional<QString> _selected_txt_path() const;
+    // The selected entry, when its file still exists.
+    std::optional<TitleEntry> _selected_entry() const;
     void _on_list_select();
 
     void pick_txt_files();
@@ -41,6 +59,8 @@ public:
 
 private:
     AppContext& ctx_;
+    mutable std::vector<TitleEntry> entries_;
+    mutable std::optional<std::vector<QString>> entries_files_;  // the _txt_items entries_ were made from
 };
 
 }  // namespace lt

@@ -10,6 +10,7 @@
 #include "titles/batch_run.h"
 
 #include "support/recording_ui.h"
+#include "support/encoded_text.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -575,6 +576,36 @@ TEST_F(PreviewWindowTest, PngWrittenWithTheGuidesOnIsByteIdenticalToOneWithThemO
 
 namespace lt {
 namespace {
+
+TEST_F(PreviewWindowTest, TheSelectedTableRowIsShownWithHowItsTableWasRead) {
+    // Excel's CSV on Chinese Windows is GBK.
+    const QString table = write_file(home.file("titles/片单.csv"),
+                                     test::encode_text(QStringLiteral("主标题,印章字\r\n乡村振兴,\r\n非遗传承,非遗\r\n"), "GBK"));
+    ctx._txt_items = {table, title_path};
+    ui.selected_row = 1;
+    preview->open_preview_window();
+    ASSERT_NE(preview->preview_window(), nullptr);
+    QLabel* notice = static_cast<PreviewWindow*>(preview->preview_window())->notice_label();
+    EXPECT_EQ(notice->text(), QStringLiteral("[提示] 片单.csv：不是 UTF-8 编码，已按 GB18030 读取。"));
+    const QImage row_picture = canvas()->picture().copy();
+    ASSERT_FALSE(row_picture.isNull());
+
+    // A title file with the same title, and the form holding the row's seal text, shows the same.
+    const QString same = write_file(home.file("titles/同.txt"), "非遗传承\n");
+    ctx.form.set_flag(QStringLiteral("var_use_txt_name"), false);
+    ctx.form.set_text(QStringLiteral("var_seal"), QStringLiteral("非遗"));
+    ctx._txt_items = {same, table, title_path};
+    ui.selected_row = 0;
+    preview->_refresh_preview();
+    EXPECT_EQ(canvas()->picture(), row_picture);
+    EXPECT_TRUE(notice->isHidden());
+
+    ctx.form.set_text(QStringLiteral("var_seal"), QString());
+    ui.selected_row = 1;  // the table's first row, without a seal of its own
+    preview->_refresh_preview();
+    EXPECT_NE(canvas()->picture(), row_picture);
+    EXPECT_EQ(notice->text(), QStringLiteral("[提示] 片单.csv：不是 UTF-8 编码，已按 GB18030 读取。"));
+}
 
 TEST_F(PreviewWindowTest, HintsShowUnderTheCanvasAndGoWhenTheTitleFits) {
     ctx.form.set_text(QStringLiteral("var_main_size"), QStringLiteral("400"));
