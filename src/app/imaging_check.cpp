@@ -1,6 +1,7 @@
 #include "app/imaging_check.h"
 
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/form_init.h"
 

@@ -8,6 +8,7 @@
 #include "preview/window_geometry_text.h"
 #include "render/compose.h"
 #include "settings/save_cfg.h"
+#include "settings/compose_from_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

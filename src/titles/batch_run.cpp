@@ -2,6 +2,7 @@
 
 #include "common/parse.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "titles/batch_file_writer.h"
 #include "titles/batch_pipeline.h"
