@@ -2,6 +2,7 @@
 
 #include "render/compose.h"
 #include "render/font.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/form_init.h"
 

@@ -7,6 +7,7 @@
 #include "render/compose.h"
 #include "render/font.h"
 #include "settings/save_cfg.h"
+#include "settings/compose_from_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "common/parse.h"
 #include "render/font.h"
+#include "settings/cfg_fields.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,12 @@ QString english_kind(const QString& kind) {
     throw UsageError(QStringLiteral("%1 / %2").arg(zh, en).toStdString());
 }
 
+// The range of the form field the option stands in for.
+std::int64_t clamp_to_field(std::int64_t v, WholeMember member) {
+    const CfgField& f = cfg_field(member);
+    return clamp(v, static_cast<std::int64_t>(f.lo), static_cast<std::int64_t>(f.hi));
+}
+
 // "{w}x{h}" split at the lower-case x as the canvas presets are, each side a whole number,
 // then clamped as the size fields are.
 void read_size(const QString& option, const QString& value, CliOptions& o) {
@@ -31,8 +38,8 @@ void read_size(const QString& option, const QString& value, CliOptions& o) {
     if (!w || !h)
         usage(QStringLiteral("%1 的值应为 宽x高：%2").arg(option, value),
               QStringLiteral("%1 expects WIDTHxHEIGHT: %2").arg(option, value));
-    o.width = static_cast<int>(clamp(*w, std::int64_t{200}, std::int64_t{4000}));
-    o.height = static_cast<int>(clamp(*h, std::int64_t{200}, std::int64_t{8000}));
+    o.width = static_cast<int>(clamp_to_field(*w, &StickerConfig::canvas_w));
+    o.height = static_cast<int>(clamp_to_field(*h, &StickerConfig::canvas_h));
 }
 
 int read_copies(const QString& option, const QString& value) {
@@ -40,7 +47,7 @@ int read_copies(const QString& option, const QString& value) {
     if (!n)
         usage(QStringLiteral("%1 的值应为整数：%2").arg(option, value),
               QStringLiteral("%1 expects a whole number: %2").arg(option, value));
-    return static_cast<int>(clamp(*n, std::int64_t{0}, std::int64_t{200}));
+    return static_cast<int>(clamp_to_field(*n, &StickerConfig::make_variant_copies));
 }
 
 QString read_layout(const QString& option, const QString& value) {

@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "render/compose.h"
 #include "render/font.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/save_cfg.h"
 #include "titles/batch_file_writer.h"

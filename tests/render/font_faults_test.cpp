@@ -14,6 +14,7 @@
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
 #include "titles/batch_run.h"
+#include "settings/compose_from_form.h"
 
 #include <QApplication>
 #include <QDir>

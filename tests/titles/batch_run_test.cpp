@@ -5,6 +5,7 @@
 
 #include "common/paths.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "settings/cfg_file.h"
 #include "settings/form_init.h"
 #include "support/recording_ui.h"

@@ -7,6 +7,7 @@
 #include "titles/batch_run.h"
 #include "titles/title_entries.h"
 #include "txt_list_fixture.h"
+#include "settings/compose_from_form.h"
 
 #include <QImage>
 
