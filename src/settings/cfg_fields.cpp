@@ -53,6 +53,7 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
         {"use_txt_filename_as_title", &C::use_txt_filename_as_title},
         {"main_auto_shrink", &C::main_auto_shrink},
         {"preview_safe_area", &C::preview_safe_area},
+        {"preview_bg_time", &C::preview_bg_time},
     }};
     return fields;
 }

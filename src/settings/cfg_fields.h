@@ -21,7 +21,7 @@ struct CfgField {
     std::variant<TextMember, WholeMember, RealMember> member;
 };
 
-inline constexpr std::size_t CFG_FIELD_COUNT = 48;
+inline constexpr std::size_t CFG_FIELD_COUNT = 49;
 
 const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields();
 

@@ -117,6 +117,11 @@ void migrate_cfg(CfgJson& held, const CfgJson& file_obj, const std::function<voi
         step_160(held);
         finish(160);
     }
+    // Video backgrounds came in at 161: their frame time starts at half a second.
+    if (version() < 161) {
+        held["preview_bg_time"] = 0.5;
+        finish(161);
+    }
 }
 
 }  // namespace lt

@@ -13,6 +13,9 @@ FieldRule whole(const char* name, double fallback, double lo, double hi, const c
 FieldRule ratio(const char* name, double fallback, const char* hint) {
     return {QString::fromLatin1(name), FieldKind::Ratio, fallback, 0.0, 1.0, QString::fromUtf8(hint)};
 }
+FieldRule real(const char* name, double fallback, double lo, double hi, const char* hint) {
+    return {QString::fromLatin1(name), FieldKind::Real, fallback, lo, hi, QString::fromUtf8(hint)};
+}
 FieldRule colour(const char* name, const char* hint) {
     return {QString::fromLatin1(name), FieldKind::Colour, 0, 0, 0, QString::fromUtf8(hint)};
 }
@@ -43,6 +46,7 @@ const std::vector<FieldRule>& form_field_rules() {
         whole("var_seal_h", 88, 20, 400, "印章高度，像素，20–400"),
         whole("var_seal_r", 14, 0, 80, "印章圆角半径，像素，0–80"),
         whole("var_variant", 0, 0, 200, "每个标题写出的编号副本数，0–200；0=不复制"),
+        real("var_bg_time", BG_FRAME_TIME_DEFAULT, 0, BG_FRAME_TIME_MAX, "背景是视频时显示第几秒的画面，0–86400 秒；超过视频时长按最后一帧"),
     };
     return rules;
 }
@@ -59,6 +63,7 @@ std::optional<QString> unreadable_fallback(const FieldRule& rule, const QString&
         if (parse_whole(text)) return std::nullopt;
         return QString::number(static_cast<long long>(rule.fallback));
     case FieldKind::Ratio:
+    case FieldKind::Real:
         if (parse_real(text)) return std::nullopt;
         return shortest_real_text(rule.fallback);
     case FieldKind::Colour:

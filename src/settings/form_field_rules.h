@@ -13,6 +13,7 @@ namespace lt {
 enum class FieldKind {
     Whole,   // a whole number, clamped into [lo, hi]
     Ratio,   // a real number, clamped into [0, 1]
+    Real,    // a real number, clamped into [lo, hi]
     Colour,  // "#RRGGBB" or "#RGB"; white when unreadable
 };
 
@@ -23,6 +24,11 @@ struct FieldRule {
     double lo, hi;
     QString hint;
 };
+
+// The frame of a video background: seconds from its start, up to a day; the video's own length
+// limits it further where the frame is read.
+inline constexpr double BG_FRAME_TIME_DEFAULT = 0.5;
+inline constexpr double BG_FRAME_TIME_MAX = 86400.0;
 
 // Every number and colour field of the main form.
 const std::vector<FieldRule>& form_field_rules();

@@ -61,6 +61,7 @@ void form_from_cfg(const StickerConfig& c, FormValues& f) {
     f.set_text(QStringLiteral("var_keep_base_png"), flag(c.keep_base_png));
     f.set_text(QStringLiteral("var_auto_open"), flag(c.auto_open_preview));
     f.set_text(QStringLiteral("var_main_auto_shrink"), flag(c.main_auto_shrink));
+    f.set_text(QStringLiteral("var_bg_time"), shortest_real_text(c.preview_bg_time));
 }
 
 FormValues default_form_values() {

@@ -1,6 +1,7 @@
 #include "settings/form_actions.h"
 
 #include "common/parse.h"
+#include "settings/form_field_rules.h"
 
 namespace lt {
 
@@ -26,6 +27,10 @@ struct FormReader {
 };
 
 }  // namespace
+
+double background_frame_time(const FormValues& form) {
+    return clamp(safe_float(form.text(QStringLiteral("var_bg_time")), BG_FRAME_TIME_DEFAULT), 0.0, BG_FRAME_TIME_MAX);
+}
 
 void sync_cfg_from_form(const FormValues& form, StickerConfig& c) {
     const FormReader r{form};
@@ -68,6 +73,7 @@ void sync_cfg_from_form(const FormValues& form, StickerConfig& c) {
     c.keep_base_png = r.on_off("var_keep_base_png");
     c.auto_open_preview = r.on_off("var_auto_open");
     c.main_auto_shrink = r.on_off("var_main_auto_shrink");
+    c.preview_bg_time = background_frame_time(form);
     // use_txt_filename_as_title is deliberately absent: the check button acts on the titles at
     // once but the file keeps the value it was loaded with.
 }

@@ -12,17 +12,19 @@ namespace {
 
 // Everything else in the record is the look. Listing what stays out rather than what goes in
 // means a field added later travels with styles unless it is named here.
-constexpr std::array<std::string_view, 13> NOT_IN_A_STYLE = {
+constexpr std::array<std::string_view, 14> NOT_IN_A_STYLE = {
     "txt_dir",          "out_dir",          "user_set_out",        "preview_bg",    "cfg_version",
     "preview_box_w",    "preview_box_h",    "preview_original",    "preview_geometry",
     "preview_safe_area", "auto_open_preview", "make_variant_copies", "keep_base_png",
+    "preview_bg_time",
 };
 
 // The form values that show those fields.
-const std::array<QString, 6>& form_values_not_in_a_style() {
-    static const std::array<QString, 6> names = {
+const std::array<QString, 7>& form_values_not_in_a_style() {
+    static const std::array<QString, 7> names = {
         QStringLiteral("var_txt_dir"), QStringLiteral("var_out_dir"),       QStringLiteral("var_bg"),
         QStringLiteral("var_variant"), QStringLiteral("var_keep_base_png"), QStringLiteral("var_auto_open"),
+        QStringLiteral("var_bg_time"),
     };
     return names;
 }
