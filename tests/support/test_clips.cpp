@@ -198,7 +198,7 @@ QString write_audio_only_clip(const QString& path) {
     st->time_base = AVRational{1, 8000};
     if (QString e = start_file(wr, path); !e.isEmpty()) return e;
     wr.pkt = av_packet_alloc();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 2; ++i) {
         if (av_new_packet(wr.pkt, 1600) < 0) return QStringLiteral("no packet memory");
         std::fill_n(wr.pkt->data, 1600, 0);
         wr.pkt->pts = wr.pkt->dts = i * 800;
