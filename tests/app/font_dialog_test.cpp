@@ -41,7 +41,7 @@ TEST(FontDialog, SearchChooseOrLeaveForAFile) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("选择主标题字体"));
         EXPECT_EQ(d.from_file_button()->text(), QStringLiteral("从文件…"));
         d.show();
-        QTest::keyClicks(d.search(), QString::fromUtf8(c.search));
+        d.search()->setText(QString::fromUtf8(c.search));
         if (*c.search) EXPECT_EQ(visible_rows(d), c.rows) << c.search;
         if (c.action == Case::Accept) d.accept();
         if (c.action == Case::Cancel) d.reject();
