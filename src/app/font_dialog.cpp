@@ -111,7 +111,7 @@ const QImage& FontDialog::sample_of(const QString& field_text) {
     auto it = samples_.find(field_text);
     if (it == samples_.end())
         it = samples_.insert(field_text, draw_font_sample(font_field_location(field_text), sample_, kSamplePixels)
-                                             .to_qimage());
+                                             .as_qimage().copy());
     return *it;
 }
 
