@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kGeometrySaveDelayMs = 400;
 const QString SAFE_AREA_NOTICE = QStringLiteral("safe_area");
+const QString BACKGROUND_NOTICE = QStringLiteral("background");
 
 int to_int(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -70,6 +71,7 @@ void PreviewController::_refresh_preview() {
         if (PreviewCanvas* c = canvas()) c->delete_items();
         window_->set_notices(notice_source, {});
         window_->set_notices(SAFE_AREA_NOTICE, {});
+        window_->set_notices(BACKGROUND_NOTICE, {});
         return;
     }
     try {
@@ -98,6 +100,13 @@ void PreviewController::_refresh_preview() {
         const QString safe_area = safe_areas_on() ? safe_area_notice(safe_area_hits(overlay.meta)) : QString();
         window_->set_notices(SAFE_AREA_NOTICE, safe_area.isEmpty() ? QStringList() : QStringList{safe_area});
         spent_ = std::move(overlay);
+        window_->set_notices(BACKGROUND_NOTICE, {});
+    } catch (const PreviewError& e) {
+        // The background could not be read: said under the picture as well as in the log.
+        const QString line = QStringLiteral("[预览失败] %1").arg(failure_text(e));
+        window_->set_notices(notice_source, {});
+        window_->set_notices(BACKGROUND_NOTICE, {line});
+        log(line);
     } catch (const std::exception& e) {
         window_->set_notices(notice_source, {});
         log(QStringLiteral("[预览失败] %1").arg(failure_text(e)));
@@ -111,6 +120,7 @@ bool PreviewController::_render_to_win_canvas(const Image& overlay, const Overla
     const PreviewTransform t =
         preview_transform_for(overlay.width(), overlay.height(), to_int(ctx_.cfg.preview_box_w),
                               to_int(ctx_.cfg.preview_box_h), window_->original_check()->isChecked());
+    renderer_.backgrounds().set_video_time(background_frame_time(ctx_.form));
     const QImage shown = renderer_.render(overlay, damage, bg_path, t.disp_w, t.disp_h);
     c->show_picture(shown);
     std::vector<PreviewCanvas::Guide> guides;
@@ -131,7 +141,10 @@ void PreviewController::pick_bg() {
     if (!ctx_.ui) return;
     const QString path = ctx_.ui->ask_open_file(
         QStringLiteral("选择预览背景图片"), QString(),
-        {{QStringLiteral("图片"), QStringLiteral("*.png;*.jpg;*.jpeg;*.webp;*.bmp")},
+        {{QStringLiteral("图片和视频"),
+          QStringLiteral("*.png;*.jpg;*.jpeg;*.webp;*.bmp;*.mp4;*.mov;*.m4v;*.mkv;*.webm;*.avi")},
+         {QStringLiteral("图片"), QStringLiteral("*.png;*.jpg;*.jpeg;*.webp;*.bmp")},
+         {QStringLiteral("视频"), QStringLiteral("*.mp4;*.mov;*.m4v;*.mkv;*.webm;*.avi")},
          {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
     if (path.isEmpty()) return;
     ctx_.form.set_text(QStringLiteral("var_bg"), path);

@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "render/font.h"
 #include "settings/cfg_fields.h"
+#include "render/font_families.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +67,8 @@ QString read_font(const QString& option, const QString& value) {
     if (const auto kind = non_regular_kind(v))
         usage(QStringLiteral("%1 无法加载字体：%2（%3，不是普通文件）").arg(option, value, *kind),
               QStringLiteral("%1: cannot load font: %2 (%3, not a regular file)").arg(option, value, english_kind(*kind)));
-    if (!v.isEmpty() && !QFileInfo(v).isFile())
+    // "path#index" names a face of a collection, as the window's font list stores it.
+    if (!v.isEmpty() && !QFileInfo(font_field_location(v).path).isFile())
         usage(QStringLiteral("%1 的字体文件不存在：%2").arg(option, value),
               QStringLiteral("%1: no such font file: %2").arg(option, value));
     return v;

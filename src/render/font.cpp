@@ -3,6 +3,7 @@
 #include "common/paths.h"
 
 #include "render/font_face.h"
+#include "render/font_families.h"
 #include "render/font_fallback.h"
 #include "render/render_error.h"
 
@@ -245,6 +246,8 @@ Font open_font(const FontLocation& where, int size) { return face_cache().get(wh
 Font load_font_from(const QString& font_path, int size,
                     const std::function<std::vector<FontLocation>()>& system_cjk_fonts) {
     if (!font_path.isEmpty() && QFileInfo::exists(font_path)) return open_font({font_path, 0}, size);
+    // A face of a collection chosen by name: the file's path with "#" and the face index.
+    if (const FontLocation face = font_field_location(font_path); face.index != 0) return open_font(face, size);
     static const QStringList windows_names = {QStringLiteral("STKAITI.TTF"), QStringLiteral("SIMKAI.TTF"),
                                               QStringLiteral("SIMHEI.TTF"), QStringLiteral("SIMSUN.TTC")};
     if (const auto path = try_windows_font(windows_names)) return open_font({*path, 0}, size);

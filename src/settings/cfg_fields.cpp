@@ -113,6 +113,8 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
         shown("use_txt_filename_as_title", &C::use_txt_filename_as_title, "var_use_txt_name", K::Flag, NOT_SYNCED),
         shown("main_auto_shrink", &C::main_auto_shrink, "var_main_auto_shrink", K::Flag),
         record("preview_safe_area", &C::preview_safe_area, NOT_IN_STYLE),
+        real("preview_bg_time", &C::preview_bg_time, "var_bg_time", 0, 86400,
+             "背景是视频时显示第几秒的画面，%1 秒；超过视频时长按最后一帧", NOT_IN_STYLE),
     }};
     return fields;
 }

@@ -66,6 +66,9 @@ void step_159(CfgJson& held, const CfgJson&) { held["main_auto_shrink"] = 0; }
 // The preview's safe-area guides start switched off, whatever an older file may hold there.
 void step_160(CfgJson& held, const CfgJson&) { held["preview_safe_area"] = 0; }
 
+// Video backgrounds came in at 161: their frame time starts at half a second.
+void step_161(CfgJson& held, const CfgJson&) { held["preview_bg_time"] = 0.5; }
+
 struct Migration {
     std::int64_t version;  // a file stored below it runs the step and is then stored at it
     void (*step)(CfgJson& held, const CfgJson& file_obj);
@@ -74,6 +77,7 @@ struct Migration {
 // In ascending order of version. A new step is one row here.
 constexpr Migration MIGRATIONS[] = {
     {152, &step_152}, {155, &step_155}, {156, &step_156}, {157, &step_157}, {159, &step_159}, {160, &step_160},
+    {161, &step_161},
 };
 
 }  // namespace

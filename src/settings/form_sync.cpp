@@ -31,4 +31,6 @@ void sync_cfg_from_form(const FormValues& form, StickerConfig& c) {
     }
 }
 
+double background_frame_time(const FormValues& form) { return form_real(form, &StickerConfig::preview_bg_time); }
+
 }  // namespace lt

@@ -26,7 +26,7 @@ using test::write_file;
 const char* const NOT_STYLE_KEYS[] = {
     "txt_dir",       "out_dir",          "user_set_out",     "preview_bg",        "cfg_version",
     "preview_box_w", "preview_box_h",    "preview_original", "preview_geometry",  "preview_safe_area",
-    "auto_open_preview", "make_variant_copies", "keep_base_png",
+    "auto_open_preview", "make_variant_copies", "keep_base_png", "preview_bg_time",
 };
 
 bool listed_as_not_style(std::string_view key) {
@@ -37,7 +37,7 @@ bool listed_as_not_style(std::string_view key) {
 
 TEST(StyleFields, EveryFieldButTheWorkThePreviewWindowAndTheRunIsInAStyle) {
     for (const CfgField& f : cfg_fields()) EXPECT_EQ(is_style_field(f.key), !listed_as_not_style(f.key)) << f.key;
-    for (const char* name : {"var_txt_dir", "var_out_dir", "var_bg", "var_variant", "var_keep_base_png", "var_auto_open"})
+    for (const char* name : {"var_txt_dir", "var_out_dir", "var_bg", "var_variant", "var_keep_base_png", "var_auto_open", "var_bg_time"})
         EXPECT_FALSE(is_style_form_value(QString::fromLatin1(name))) << name;
     for (const char* name : {"var_main_size", "var_use_txt_name", "var_w", "var_canvas_preset", "var_draw_bottom"})
         EXPECT_TRUE(is_style_form_value(QString::fromLatin1(name))) << name;
@@ -199,7 +199,7 @@ TEST(StyleStore, OddValuesLoadLenientlyAndAreNeverRewrittenByReading) {
          [](auto& c) { c.left_tag = QStringLiteral("左"); }},
         {"older version upgraded",
          R"({"cfg_version": 150, "main_color": "black", "main_layout": "斜排", "bottom_stroke": 0})",
-         [](auto& c) { c.cfg_version = 160; }},
+         [](auto& c) { c.cfg_version = 161; }},
     };
     for (const Case& c : cases) {
         TempHome home;
