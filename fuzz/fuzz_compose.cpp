@@ -2,6 +2,7 @@
 // can type reaches the drawing code through the form's lenient readers.
 #include "common/form_values.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "render/render_error.h"
 

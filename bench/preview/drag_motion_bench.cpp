@@ -12,6 +12,7 @@
 #include "preview/preview_renderer.h"
 #include "preview/preview_transform.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "settings/form_init.h"
 
 #include <QCoreApplication>

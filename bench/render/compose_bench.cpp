@@ -7,6 +7,7 @@
 // 600 pixels, horizontal and vertical, with its resident memory.
 #include "reference_compose.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/font.h"
 #include "settings/form_init.h"
 #include "support/scaled_form.h"

@@ -1,6 +1,7 @@
 // Encoding one overlay as PNG, at the default canvas and at twice its size in each direction
 // (fonts and seal scaled alike), on several titles. The "bytes" counter is the file size.
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 
 #include "support/scaled_form.h"

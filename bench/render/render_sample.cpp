@@ -3,6 +3,7 @@
 //   render-sample OUT.png TITLE.txt      main title from the file's name, subtitle its 2nd line
 //   render-sample OUT.png MAIN [SUB]
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/font.h"
 #include "render/text_layout.h"
 #include "render/vertical_text.h"

@@ -4,6 +4,7 @@
 
 #include "common/app_context.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"

@@ -71,10 +71,15 @@ App::App(Options options) {
     qt_ui_ = std::make_unique<QtUi>(this);
     ctx_.ui = options.ui ? options.ui : qt_ui_.get();
 
-    const bool imaging = options.imaging_available ? options.imaging_available() : imaging_available();
-    if (!imaging) {
-        ctx_.ui->message(MessageKind::Error, QStringLiteral("缺少依赖"),
-                         QStringLiteral("未找到图像处理组件（Qt 图像插件或字体渲染库）。\n请先安装所需组件，再运行本程序。"));
+    QString missing;
+    if (options.imaging_available) {
+        if (!options.imaging_available())
+            missing = QStringLiteral("未找到图像处理组件（Qt 图像插件或字体渲染库）。\n请先安装所需组件，再运行本程序。");
+    } else {
+        missing = imaging_problem();
+    }
+    if (!missing.isEmpty()) {
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("缺少依赖"), missing);
         return;
     }
 
@@ -213,6 +218,7 @@ void App::wire_controls() {
     on_click(f.btn_restore_auto_output, [this] { txt_list_->restore_auto_output(); });
     on_click(f.btn_pick_bg, step(StepWrite::None, [this] { preview_->pick_bg(); }));
     on_click(f.btn_clear_bg, step(StepWrite::None, [this] { preview_->clear_bg(); }));
+    connect(f.ent_bg_time, &QLineEdit::editingFinished, this, guarded(refresh));
 
     connect(f.cbo_canvas, &QComboBox::textActivated, this,
             guarded(after(StepWrite::CanvasSize, [this] { form_actions_->_on_canvas_preset_selected(); })));
@@ -348,7 +354,16 @@ void App::_init_dnd() {
 void App::logln(const QString& text) { ctx_.ui->log_line(text); }
 
 void App::pick_font(const QString& title, const QString& value) {
-    const QString path = ctx_.ui->ask_open_file(title, QString(), font_filters());
+    // The sample is the selected title's main line, as the overlay would show it.
+    QString sample = QStringLiteral("澜亭字幕坊");
+    if (const auto selected = txt_list_->_selected_txt_path()) {
+        const QString main = txt_list_->_get_titles_for_path(*selected).main_title.trimmed();
+        if (!main.isEmpty()) sample = main;
+    }
+    const FontChoice choice = ctx_.ui->ask_font(title, sample);
+    QString path = choice.text;
+    if (choice.kind == FontChoice::Cancelled) return;
+    if (choice.kind == FontChoice::FromFile) path = ctx_.ui->ask_open_file(title, QString(), font_filters());
     if (path.isEmpty()) return;
     ctx_.form.set_text(value, path);
     ctx_.refresh_preview();

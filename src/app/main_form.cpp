@@ -158,6 +158,11 @@ void add_background_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     row->addSpacing(6);
     f.btn_clear_bg = b.button(QStringLiteral("清空"), QStringLiteral("btn_clear_bg"), 6, QStringLiteral("清空预览背景"));
     row->addWidget(f.btn_clear_bg);
+    row->addSpacing(12);
+    row->addWidget(b.label(QStringLiteral("背景帧时间(秒)：")));
+    row->addSpacing(6);
+    f.ent_bg_time = b.entry(QStringLiteral("var_bg_time"), QStringLiteral("背景帧时间(秒)"), 6);
+    row->addWidget(f.ent_bg_time);
     outer->addLayout(row);
 }
 

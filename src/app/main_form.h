@@ -41,6 +41,7 @@ struct MainForm {
     QLineEdit* ent_bg = nullptr;
     QPushButton* btn_pick_bg = nullptr;
     QPushButton* btn_clear_bg = nullptr;
+    QLineEdit* ent_bg_time = nullptr;  // which second of a video background shows
     // Canvas row
     QComboBox* cbo_canvas = nullptr;
     QLineEdit* ent_w = nullptr;

@@ -91,15 +91,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's life (preview_window_life.cpp).
     void build_window();
     void place_beside_owner();
     void _apply_preview_box();
-    // False when there was nothing to show it on.
-    bool _render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path);
     // Closes the window without storing anything.
     void discard_window();
-    bool showing_picture() const;
     bool safe_areas_on() const;
+
+    // What it shows (preview_controller.cpp).
+    // False when there was nothing to show it on.
+    bool _render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path);
+    bool showing_picture() const;
     void log(const QString& line);
 
     AppContext& ctx_;
@@ -115,7 +118,7 @@ private:
     DragTarget last_target_ = DragTarget::None;  // what the arrow keys move
     // The titles of the entry being dragged: read at the drag's first refresh, reused by its
     // motions, so a long title file is not read again on every motion.
-    std::optional<std::pair<QString, TitlePair>> drag_titles_;
+    std::optional<std::pair<QString, EntryTitles>> drag_titles_;
     QTimer geometry_timer_;
     // The composition the renderer shows, and whether the refresh under way is a drag motion,
     // which only moves one element group.

@@ -1,6 +1,8 @@
 #include "app/qt_ui.h"
 
+#include "app/font_dialog.h"
 #include "app/guarded.h"
+#include "render/font_families.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -153,6 +155,12 @@ QString QtUi::ask_open_file(const QString& title, const QString& dir, const QLis
 
 QString QtUi::ask_folder(const QString& title, const QString& dir) {
     return QFileDialog::getExistingDirectory(window_, title, dir);
+}
+
+FontChoice QtUi::ask_font(const QString& title, const QString& sample) {
+    FontDialog dialog(title, sample, installed_font_families(), window_);
+    dialog.exec();
+    return dialog.choice();
 }
 
 QString QtUi::ask_color(const QString& title, const QString& initial) {

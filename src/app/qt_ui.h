@@ -44,6 +44,7 @@ public:
     QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
     QString ask_folder(const QString& title, const QString& dir) override;
     QString ask_color(const QString& title, const QString& initial) override;
+    FontChoice ask_font(const QString& title, const QString& sample) override;
     std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) override;
     bool ask_yes_no(const QString& title, const QString& text) override;
 

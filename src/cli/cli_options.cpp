@@ -2,6 +2,8 @@
 
 #include "common/parse.h"
 #include "render/font.h"
+#include "settings/cfg_fields.h"
+#include "render/font_families.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,12 @@ QString english_kind(const QString& kind) {
     throw UsageError(QStringLiteral("%1 / %2").arg(zh, en).toStdString());
 }
 
+// The range of the form field the option stands in for.
+std::int64_t clamp_to_field(std::int64_t v, WholeMember member) {
+    const CfgField& f = cfg_field(member);
+    return clamp(v, static_cast<std::int64_t>(f.lo), static_cast<std::int64_t>(f.hi));
+}
+
 // "{w}x{h}" split at the lower-case x as the canvas presets are, each side a whole number,
 // then clamped as the size fields are.
 void read_size(const QString& option, const QString& value, CliOptions& o) {
@@ -31,8 +39,8 @@ void read_size(const QString& option, const QString& value, CliOptions& o) {
     if (!w || !h)
         usage(QStringLiteral("%1 的值应为 宽x高：%2").arg(option, value),
               QStringLiteral("%1 expects WIDTHxHEIGHT: %2").arg(option, value));
-    o.width = static_cast<int>(clamp(*w, std::int64_t{200}, std::int64_t{4000}));
-    o.height = static_cast<int>(clamp(*h, std::int64_t{200}, std::int64_t{8000}));
+    o.width = static_cast<int>(clamp_to_field(*w, &StickerConfig::canvas_w));
+    o.height = static_cast<int>(clamp_to_field(*h, &StickerConfig::canvas_h));
 }
 
 int read_copies(const QString& option, const QString& value) {
@@ -40,7 +48,7 @@ int read_copies(const QString& option, const QString& value) {
     if (!n)
         usage(QStringLiteral("%1 的值应为整数：%2").arg(option, value),
               QStringLiteral("%1 expects a whole number: %2").arg(option, value));
-    return static_cast<int>(clamp(*n, std::int64_t{0}, std::int64_t{200}));
+    return static_cast<int>(clamp_to_field(*n, &StickerConfig::make_variant_copies));
 }
 
 QString read_layout(const QString& option, const QString& value) {
@@ -59,7 +67,8 @@ QString read_font(const QString& option, const QString& value) {
     if (const auto kind = non_regular_kind(v))
         usage(QStringLiteral("%1 无法加载字体：%2（%3，不是普通文件）").arg(option, value, *kind),
               QStringLiteral("%1: cannot load font: %2 (%3, not a regular file)").arg(option, value, english_kind(*kind)));
-    if (!v.isEmpty() && !QFileInfo(v).isFile())
+    // "path#index" names a face of a collection, as the window's font list stores it.
+    if (!v.isEmpty() && !QFileInfo(font_field_location(v).path).isFile())
         usage(QStringLiteral("%1 的字体文件不存在：%2").arg(option, value),
               QStringLiteral("%1: no such font file: %2").arg(option, value));
     return v;

@@ -14,6 +14,7 @@
 #include "settings/style_fields.h"
 #include "settings/style_store.h"
 #include "titles/batch_run.h"
+#include "titles/title_files.h"
 #include "titles/txt_list.h"
 
 #include <QFileInfo>
@@ -72,6 +73,7 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     // Paths on the command line stand for a folder load or an addition in the window: the
     // title folder moves, and an automatic output folder follows it. With --out the automatic
     // folder would only be created empty and then replaced, so it is left alone.
+    for (const QString& name : titles.unusable_names) ui.log_line(unusable_name_line(name));
     if (!titles.files.empty()) {
         ctx._txt_items = titles.files;
         ctx.form.set_text(QStringLiteral("var_txt_dir"), titles.title_folder);

@@ -9,31 +9,31 @@ namespace lt::cli {
 
 namespace {
 
-bool names_a_file(const QString& value) {
-    return value.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) || value.contains(QLatin1Char('/')) ||
-           value.contains(QLatin1Char('\\'));
-}
+bool holds_folder(const QString& value) { return value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('\\')); }
 
 [[noreturn]] void usage(const QString& zh, const QString& en) {
     throw UsageError(QStringLiteral("%1 / %2").arg(zh, en).toStdString());
 }
 
+StickerConfig read_or_refuse(const QString& shown, const QString& path) {
+    StyleRead read = read_style(path);
+    if (read.style) return *read.style;
+    usage(style_refusal_text(shown, read.reason), QStringLiteral("--style: cannot read the style: %1").arg(shown));
+}
+
 }  // namespace
 
 StickerConfig read_cli_style(const QString& value, const QString& styles_folder) {
-    if (names_a_file(value)) {
-        if (const auto style = read_style_file(value)) return *style;
-        usage(QStringLiteral("--style 的样式文件无法读取：%1").arg(value),
-              QStringLiteral("--style: cannot read the style file: %1").arg(value));
-    }
+    // A saved style is found by its name first, also one whose name ends in ".json"; a file
+    // of the same name is reached with its folder ("./x.json").
     const QString name = clean_style_name(value);
-    const QString path = style_file_path(styles_folder, name);
-    if (name.isEmpty() || !style_name_refusal(name).isEmpty() || !QFileInfo::exists(path))
-        usage(QStringLiteral("--style 找不到样式：%1（样式文件夹：%2）").arg(value, styles_folder),
-              QStringLiteral("--style: no such style: %1 (styles folder: %2)").arg(value, styles_folder));
-    if (const auto style = read_style_file(path)) return *style;
-    usage(QStringLiteral("--style 的样式文件无法读取：%1").arg(path),
-          QStringLiteral("--style: cannot read the style file: %1").arg(path));
+    if (!holds_folder(value) && !name.isEmpty() && style_name_refusal(name).isEmpty()) {
+        const QString path = style_file_for(styles_folder, name);
+        if (QFileInfo::exists(path)) return read_or_refuse(value, path);
+    }
+    if (value.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) || holds_folder(value)) return read_or_refuse(value, value);
+    usage(QStringLiteral("--style 找不到样式：%1（样式文件夹：%2）").arg(value, styles_folder),
+          QStringLiteral("--style: no such style: %1 (styles folder: %2)").arg(value, styles_folder));
 }
 
 }  // namespace lt::cli

@@ -1,6 +1,7 @@
 #include "cli/cli_title_paths.h"
 
 #include "cli/cli_options.h"
+#include "titles/title_entries.h"
 #include "titles/title_files.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ TitleSelection select_title_files(const QStringList& paths) {
         if (!path.isEmpty() && info.isDir()) {
             QStringList found;
             try {
-                found = list_title_files(abs);
+                found = list_title_files(abs, &sel.unusable_names);
             } catch (const ListingError& e) {
                 usage(QStringLiteral("无法读取文件夹：%1").arg(given), QString::fromUtf8(e.what()));
             }
@@ -43,11 +44,12 @@ TitleSelection select_title_files(const QStringList& paths) {
                       QStringLiteral("no .txt files in %1").arg(given));
             if (sel.title_folder.isEmpty()) sel.title_folder = abs;
             for (const QString& f : found) take(f);
-        } else if (!path.isEmpty() && info.isFile() && has_title_ext(path)) {
+        } else if (!path.isEmpty() && info.isFile() && is_title_source(path)) {
             if (sel.title_folder.isEmpty()) sel.title_folder = parent_folder(abs);
             take(abs);
         } else if (!path.isEmpty() && info.exists()) {
-            usage(QStringLiteral("不是 .txt 文件：%1").arg(given), QStringLiteral("not a .txt file: %1").arg(given));
+            usage(QStringLiteral("不是标题文件（.txt、.csv、.xlsx）：%1").arg(given),
+                  QStringLiteral("not a title file (.txt, .csv, .xlsx): %1").arg(given));
         } else {
             usage(QStringLiteral("路径不存在：%1").arg(given), QStringLiteral("no such file or folder: %1").arg(given));
         }

@@ -12,6 +12,7 @@ namespace lt::cli {
 struct TitleSelection {
     std::vector<QString> files;  // absolute paths, in the given order, each file once
     QString title_folder;        // the first path when it is a folder, else the first file's folder
+    QStringList unusable_names;  // folder entries left out: names that are not valid UTF-8, with escapes
 };
 
 // Throws UsageError for a path that does not exist, a file that is no title file, or a folder

@@ -20,6 +20,13 @@ struct FileFilter {
     QString patterns;
 };
 
+// What the font dialog gave: a face by its family name (text: the font field's text for it),
+// the wish to pick a font file instead, or nothing.
+struct FontChoice {
+    enum Kind { Cancelled, Face, FromFile } kind = Cancelled;
+    QString text;
+};
+
 class UiPort {
 public:
     virtual ~UiPort() = default;
@@ -48,6 +55,13 @@ public:
     virtual QString ask_color(const QString& title, const QString& initial) = 0;
     // One line of text, starting from initial; nothing when cancelled.
     virtual std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) = 0;
+    // The installed fonts by family name, each showing sample drawn in it. Where no such list
+    // can be shown the answer is to pick a file.
+    virtual FontChoice ask_font(const QString& title, const QString& sample) {
+        (void)title;
+        (void)sample;
+        return {FontChoice::FromFile, {}};
+    }
     // A question with the answers yes and no; true for yes.
     virtual bool ask_yes_no(const QString& title, const QString& text) = 0;
 

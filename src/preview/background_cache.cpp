@@ -54,6 +54,14 @@ Image decode_picture(const QString& path, int fill_w, int fill_h) {
     return Image::from_qimage(img);
 }
 
+Image decode_video_background(const QString& path, double seconds) {
+    try {
+        return read_video_frame(literal_path(path), seconds).image;
+    } catch (const VideoError& e) {
+        throw PreviewError(QStringLiteral("无法读取背景视频 %1（%2）").arg(path, QString::fromUtf8(e.what())));
+    }
+}
+
 std::shared_ptr<const Image> BackgroundCache::background(const QString& path, int w, int h) {
     Key key;
     key.w = w;
@@ -63,6 +71,7 @@ std::shared_ptr<const Image> BackgroundCache::background(const QString& path, in
         key.path = path;
         key.size = info.size();
         key.mtime = info.lastModified();
+        if (is_video_path(path)) key.time = video_time_;
     }
     if (image_ && key == key_) return image_;
 
@@ -70,8 +79,19 @@ std::shared_ptr<const Image> BackgroundCache::background(const QString& path, in
     if (key.path.isEmpty()) {
         made = std::make_shared<const Image>(filled(w, h, PREVIEW_FILL));
     } else {
-        ++decodes_;
-        made = std::make_shared<const Image>(lanczos_resize(decode_picture(path, w, h), w, h));
+        if (is_video_path(path)) {
+            Key frame_key = key;
+            frame_key.w = frame_key.h = 0;
+            if (!frame_ || frame_key != frame_key_) {
+                ++decodes_;
+                frame_ = std::make_shared<const Image>(decode_video_background(path, key.time));
+                frame_key_ = frame_key;
+            }
+            made = std::make_shared<const Image>(lanczos_resize(*frame_, w, h));
+        } else {
+            ++decodes_;
+            made = std::make_shared<const Image>(lanczos_resize(decode_picture(path, w, h), w, h));
+        }
     }
     key_ = key;
     image_ = made;

@@ -1,15 +1,18 @@
 #pragma once
 // The picture behind the preview: the chosen background file decoded and stretched to the
-// canvas size, or a dark fill. The stretched picture is kept while the file's path, size and
-// modification time and the canvas size stay the same, so a drag does not decode it again on
-// every motion, while a changed file is picked up at once.
+// canvas size, or a dark fill. A video file gives its frame at the chosen time. The stretched
+// picture is kept while the file's path, size and modification time, the frame's time and the
+// canvas size stay the same, so a drag does not decode it again on every motion, while a
+// changed file is picked up at once.
 
 #include "common/types.h"
+#include "preview/video_frame.h"
 #include "render/image.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -42,6 +45,9 @@ public:
     // PreviewError when the file cannot be decoded; what was kept before stays kept.
     std::shared_ptr<const Image> background(const QString& path, int w, int h);
 
+    // The time in seconds of the frame a video background shows (see read_video_frame).
+    void set_video_time(double seconds) { video_time_ = std::isfinite(seconds) ? seconds : 0.0; }
+
     // How many pictures were decoded so far.
     int decode_count() const { return decodes_; }
 
@@ -50,12 +56,21 @@ private:
         QString path;  // empty for the fill
         qint64 size = -1;
         QDateTime mtime;
+        double time = 0.0;  // videos only
         int w = 0, h = 0;
         bool operator==(const Key&) const = default;
     };
     Key key_;
     std::shared_ptr<const Image> image_;
     int decodes_ = 0;
+    double video_time_ = 0.5;
+    // The last video frame at full size, so that a new canvas size does not decode it again.
+    Key frame_key_;
+    std::shared_ptr<const Image> frame_;
 };
+
+// The frame of the video at path at the given time, upright. Throws PreviewError
+// "无法读取背景视频 {path}（{reason}）".
+Image decode_video_background(const QString& path, double seconds);
 
 }  // namespace lt

@@ -6,6 +6,7 @@
 #include "common/form_values.h"
 #include "common/types.h"
 #include "preview/preview_transform.h"
+#include "settings/cfg_fields.h"
 
 #include <QString>
 
@@ -17,10 +18,10 @@ enum class DragTarget { None, Main, Bottom };
 
 // Main x, main y, bottom x and bottom y ratios.
 struct DragRatios {
-    double main_x = 0.5;
-    double main_y = 0.35;
-    double bottom_x = 0.5;
-    double bottom_y = 0.6;
+    double main_x = cfg_defaults().main_x_ratio;
+    double main_y = cfg_defaults().main_y_ratio;
+    double bottom_x = cfg_defaults().bottom_center_x_ratio;
+    double bottom_y = cfg_defaults().bottom_y_ratio;
     friend bool operator==(const DragRatios&, const DragRatios&) = default;
 };
 

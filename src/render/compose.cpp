@@ -9,68 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace lt {
-
-namespace {
-
-int int_value(const FormValues& f, const char* name, std::int64_t def, std::int64_t lo, std::int64_t hi) {
-    return int_in(f.text(QString::fromLatin1(name)), def, lo, hi);
-}
-
-double ratio_value(const FormValues& f, const char* name, double def) {
-    return real_in(f.text(QString::fromLatin1(name)), def, 0.0, 1.0);
-}
-
-QString trimmed_text(const FormValues& f, const char* name) { return trim_ws(f.text(QString::fromLatin1(name))); }
-
-}  // namespace
-
-ComposeParams compose_params_from_form(const FormValues& f) {
-    ComposeParams p;
-    p.w = int_value(f, "var_w", 1080, 200, 4000);
-    p.h = int_value(f, "var_h", 1920, 200, 8000);
-    p.draw_main = f.flag(QStringLiteral("var_draw_main"));
-    p.draw_bottom = f.flag(QStringLiteral("var_draw_bottom"));
-    p.main_center_x = trunc_int(p.w * ratio_value(f, "var_main_xr", 0.5));
-    p.main_center_y = trunc_int(p.h * ratio_value(f, "var_main_yr", 0.35));
-    p.bottom_cx = trunc_int(p.w * ratio_value(f, "var_bottom_xr", 0.5));
-    p.bottom_cy = trunc_int(p.h * ratio_value(f, "var_bottom_yr", 0.6));
-
-    p.main_font_path = trimmed_text(f, "var_main_font");
-    p.small_font_path = trimmed_text(f, "var_small_font");
-    p.main_size = int_value(f, "var_main_size", 160, 20, 600);
-    p.small_size = int_value(f, "var_small_size", 36, 10, 200);
-    // The seal's size follows the unclamped small size; the subtitle's the clamped one.
-    const auto small_raw = static_cast<double>(safe_int(f.text(QStringLiteral("var_small_size")), 36));
-    p.seal_font_size = static_cast<int>(clamp(std::trunc(small_raw * 0.78), 10.0, 180.0));
-    p.sub_font_size = std::max(12, trunc_int(p.small_size * 0.82));
-
-    p.main_fill = hex_to_rgba(f.text(QStringLiteral("var_main_color")), int_value(f, "var_main_color_alpha", 255, 0, 255));
-    p.main_stroke_color = hex_to_rgba(f.text(QStringLiteral("var_main_stroke_color")), 200);
-    p.small_fill = hex_to_rgba(f.text(QStringLiteral("var_small_color")), 255);
-    p.bottom_stroke = int_value(f, "var_bottom_stroke", 2, 0, 10);
-    const int bottom_stroke_alpha = int_value(f, "var_bottom_stroke_alpha", 255, 0, 255);
-    p.bottom_stroke_color = hex_to_rgba(f.text(QStringLiteral("var_bottom_stroke_color")), bottom_stroke_alpha);
-    p.bottom_shadow = f.flag(QStringLiteral("var_bottom_shadow"));
-    p.bottom_shadow_alpha = int_value(f, "var_bottom_shadow_alpha", 120, 0, 255);
-    p.main_stroke = int_value(f, "var_main_stroke", 2, 0, 10);
-    p.main_shadow = f.flag(QStringLiteral("var_main_shadow"));
-    p.main_shadow_alpha = int_value(f, "var_main_shadow_alpha", 140, 0, 255);
-    p.horizontal = trimmed_text(f, "var_main_layout") == QStringLiteral("横排");
-
-    p.left_tag = trimmed_text(f, "var_left");
-    p.right_tag = trimmed_text(f, "var_right");
-    p.seal_text = trimmed_text(f, "var_seal");
-    if (p.seal_text.isEmpty()) p.seal_text = QStringLiteral("拾光");
-    p.seal_w = int_value(f, "var_seal_w", 70, 20, 300);
-    p.seal_h = int_value(f, "var_seal_h", 88, 20, 400);
-    p.seal_r = int_value(f, "var_seal_r", 14, 0, 80);
-    p.fit_main = f.flag(QStringLiteral("var_main_auto_shrink"));
-    return p;
-}
 
 namespace {
 
@@ -124,6 +67,132 @@ void add_uncovered(QString& all, const TextBlock& block) {
     }
 }
 
+TextPaint main_paint(const ComposeParams& p) {
+    return {p.main_fill, {p.main_stroke, p.main_stroke_color}, {p.main_shadow, {2, 2}, p.main_shadow_alpha}};
+}
+TextPaint tag_paint(const ComposeParams& p) {
+    return {p.small_fill, {p.bottom_stroke, p.bottom_stroke_color}, {p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha}};
+}
+// The subtitle is always a light, unstroked line with a soft shadow.
+constexpr TextPaint SUB_PAINT{{255, 255, 255, 220}, {0, {0, 0, 0, 0}}, {true, {1, 1}, 120}};
+SealPaint seal_paint(const ComposeParams& p) {
+    return {p.seal_w, p.seal_h, {220, 35, 35, 235}, {255, 255, 255, 245}, p.seal_r, true};
+}
+
+// The bottom bar laid out: the left tag, the seal's text and the right tag, where the tags stand,
+// and the box of the whole bar.
+struct BottomBar {
+    TextBlock left, right, seal;
+    Point left_at, right_at;
+    Box box;
+};
+
+BottomBar layout_bottom_bar(const ComposeParams& p, const Font& small_font, const Font& seal_font) {
+    constexpr int gap = 16;
+    const double half_seal_w = p.seal_w / 2.0, half_seal_h = p.seal_h / 2.0;
+    BottomBar bar;
+    bar.left = layout_text(small_font, p.left_tag, 2);
+    bar.right = layout_text(small_font, p.right_tag, 2);
+    bar.seal = layout_text(seal_font, seal_text_lines(p.seal_text, true), 2, Align::Center, true);
+    const Box lb = measured_box(bar.left), rb = measured_box(bar.right);
+    const int wl = lb.x1 - lb.x0, hl = lb.y1 - lb.y0;
+    const int wr = rb.x1 - rb.x0, hr = rb.y1 - rb.y0;
+    bar.left_at = {trunc_int(p.bottom_cx - half_seal_w - gap - wl), trunc_int(p.bottom_cy - hl / 2.0)};
+    bar.right_at = {trunc_int(p.bottom_cx + half_seal_w + gap), trunc_int(p.bottom_cy - hr / 2.0)};
+    const Box sealbox{trunc_int(p.bottom_cx - half_seal_w), trunc_int(p.bottom_cy - half_seal_h),
+                      trunc_int(p.bottom_cx + half_seal_w), trunc_int(p.bottom_cy + half_seal_h)};
+    bar.box = Box{std::min({bar.left_at.x, sealbox.x0, bar.right_at.x}),
+                  std::min({bar.left_at.y, sealbox.y0, bar.right_at.y}),
+                  std::max({bar.left_at.x + wl, sealbox.x1, bar.right_at.x + wr}),
+                  std::max({bar.left_at.y + hl, sealbox.y1, bar.right_at.y + hr})};
+    return bar;
+}
+
+PixelRect draw_bottom_bar(Image& img, const ComposeParams& p, const BottomBar& bar) {
+    const TextPaint tags = tag_paint(p);
+    PixelRect reach = draw_text_block(img, bar.left_at, bar.left, tags);
+    reach = reach.united(draw_seal_block(img, {p.bottom_cx, p.bottom_cy}, bar.seal, seal_paint(p)));
+    return reach.united(draw_text_block(img, bar.right_at, bar.right, tags));
+}
+
+// The main title and subtitle as they go onto the canvas: laid out at the asked size, or, when
+// fitting is on and that does not fit, at the size the fitting search found.
+struct FittedMain {
+    MainGroup group;
+    int fitted_size = 0;  // 0 when the asked size stands
+};
+
+// The largest whole main size from the minimum up at which the group fits; the minimum when none
+// does. Nothing when the asked size is the minimum already.
+std::optional<FittedMain> search_fitting_size(const ComposeParams& p, const QString& main_title, const QString& sub,
+                                              const Font* sub_font, const std::function<bool(const MainGroup&)>& fits) {
+    int lo = MIN_FITTED_MAIN_SIZE, hi = p.main_size - 1;
+    std::optional<FittedMain> best;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        MainGroup m = layout_main_group(p, load_font(p.main_font_path, mid), main_title, sub, sub_font);
+        if (fits(m)) {
+            best = FittedMain{std::move(m), mid};
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (!best && p.main_size > MIN_FITTED_MAIN_SIZE)
+        best = FittedMain{layout_main_group(p, load_font(p.main_font_path, MIN_FITTED_MAIN_SIZE), main_title, sub, sub_font),
+                          MIN_FITTED_MAIN_SIZE};
+    return best;
+}
+
+FittedMain layout_fitted_main(const ComposeParams& p, const Font& main_font, const QString& main_title,
+                              const QString& sub, const Font* sub_font, const std::optional<Box>& bar_box) {
+    FittedMain out{layout_main_group(p, main_font, main_title, sub, sub_font), 0};
+    auto fits = [&](const MainGroup& m) { return !leaves_canvas(m.ink, p.w, p.h) && !overlaps(m.ink, bar_box); };
+    // A font that fell back to another size (the built-in one) is not searched.
+    if (p.fit_main && !fits(out.group) && main_font.pixel_size() == p.main_size)
+        if (auto found = search_fitting_size(p, main_title, sub, sub_font, fits)) out = std::move(*found);
+    return out;
+}
+
+// A canvas of the asked size: the spent overlay's, with only its two reaches cleared, when it has
+// that size; a fresh one otherwise.
+Image canvas_for(const ComposeParams& p, Overlay& spent) {
+    Image img = std::move(spent.image);
+    // A canvas moved out before keeps its size but not its pixels: the byte count tells.
+    const std::size_t canvas_bytes = static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 4;
+    if (img.width() != p.w || img.height() != p.h || img.byte_size() != canvas_bytes) return Image(p.w, p.h);
+    for (const PixelRect& r : {spent.main_reach, spent.bottom_reach}) {
+        if (r.empty()) continue;
+        const std::size_t from = static_cast<std::size_t>(r.x0) * 4;
+        const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+        for (int y = r.y0; y < r.y1; ++y) std::memset(img.row(y) + from, 0, bytes);
+    }
+    return img;
+}
+
+void compose_main(Overlay& out, const ComposeParams& p, const Font& main_font, const QString& main_title,
+                  const QString& sub_title) {
+    std::optional<Font> sub_font;
+    QString sub;
+    if (!sub_title.isEmpty()) {
+        sub_font = load_font(p.small_font_path, p.sub_font_size);
+        sub = trim_ws(sub_title);
+    }
+    const FittedMain fitted =
+        layout_fitted_main(p, main_font, main_title, sub, sub_font ? &*sub_font : nullptr, out.meta.bottom_box);
+    const MainGroup& g = fitted.group;
+    out.notes.fitted_main_size = fitted.fitted_size;
+    out.main_reach = draw_text_block(out.image, g.at, g.block, main_paint(p));
+    out.meta.main_box = Box{g.at.x, g.at.y, g.at.x + g.tw, g.at.y + g.th};
+    if (const PixelRect ink = g.block.ink(p.main_stroke).translated(g.at.x, g.at.y); !ink.empty())
+        out.meta.main_ink = Box{ink.x0, ink.y0, ink.x1, ink.y1};
+    if (sub_font) out.main_reach = out.main_reach.united(draw_text_block(out.image, g.sub_at, g.sub_block, SUB_PAINT));
+    out.notes.main_off_canvas = leaves_canvas(g.ink, p.w, p.h);
+    out.notes.main_over_bar = overlaps(g.ink, out.meta.bottom_box);
+    add_uncovered(out.notes.uncovered, g.block);
+    add_uncovered(out.notes.uncovered, g.sub_block);
+}
+
 }  // namespace
 
 QStringList ComposeNotes::texts() const {
@@ -144,25 +213,11 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
 }
 
 Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, const QString& sub_title, Overlay&& spent) {
-    Overlay out{std::move(spent.image), {}, {}, {}, {}};
-    // A canvas moved out before keeps its size but not its pixels: the byte count tells.
-    const std::size_t canvas_bytes = static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 4;
-    if (out.image.width() == p.w && out.image.height() == p.h && out.image.byte_size() == canvas_bytes) {
-        for (const PixelRect& r : {spent.main_reach, spent.bottom_reach}) {
-            if (r.empty()) continue;
-            const std::size_t from = static_cast<std::size_t>(r.x0) * 4;
-            const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
-            for (int y = r.y0; y < r.y1; ++y) std::memset(out.image.row(y) + from, 0, bytes);
-        }
-    } else {
-        out.image = Image(p.w, p.h);
-    }
-    OverlayMeta& meta = out.meta;
-    ComposeNotes& notes = out.notes;
-    meta.canvas_w = p.w;
-    meta.canvas_h = p.h;
-    meta.main_center = {p.main_center_x, p.main_center_y};
-    meta.bottom_center = {p.bottom_cx, p.bottom_cy};
+    Overlay out{canvas_for(p, spent), {}, {}, {}, {}};
+    out.meta.canvas_w = p.w;
+    out.meta.canvas_h = p.h;
+    out.meta.main_center = {p.main_center_x, p.main_center_y};
+    out.meta.bottom_center = {p.bottom_cx, p.bottom_cy};
 
     // All three fonts load before anything is drawn, so a bad font fails even a group that is off.
     const Font main_font = load_font(p.main_font_path, p.main_size);
@@ -171,93 +226,19 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
 
     // The bottom bar is laid out first: the main title is checked against its box. It is drawn
     // after the main title all the same.
-    constexpr int gap = 16;
-    const double half_seal_w = p.seal_w / 2.0, half_seal_h = p.seal_h / 2.0;
-    TextBlock left, right, seal;
-    Point left_at, right_at;
+    std::optional<BottomBar> bar;
     if (p.draw_bottom) {
-        left = layout_text(small_font, p.left_tag, 2);
-        right = layout_text(small_font, p.right_tag, 2);
-        seal = layout_text(seal_font, seal_text_lines(p.seal_text, true), 2, Align::Center, true);
-        const Box lb = measured_box(left), rb = measured_box(right);
-        const int wl = lb.x1 - lb.x0, hl = lb.y1 - lb.y0;
-        const int wr = rb.x1 - rb.x0, hr = rb.y1 - rb.y0;
-        left_at = {trunc_int(p.bottom_cx - half_seal_w - gap - wl), trunc_int(p.bottom_cy - hl / 2.0)};
-        right_at = {trunc_int(p.bottom_cx + half_seal_w + gap), trunc_int(p.bottom_cy - hr / 2.0)};
-        const Box sealbox{trunc_int(p.bottom_cx - half_seal_w), trunc_int(p.bottom_cy - half_seal_h),
-                          trunc_int(p.bottom_cx + half_seal_w), trunc_int(p.bottom_cy + half_seal_h)};
-        meta.bottom_box = Box{std::min({left_at.x, sealbox.x0, right_at.x}), std::min({left_at.y, sealbox.y0, right_at.y}),
-                              std::max({left_at.x + wl, sealbox.x1, right_at.x + wr}),
-                              std::max({left_at.y + hl, sealbox.y1, right_at.y + hr})};
+        bar = layout_bottom_bar(p, small_font, seal_font);
+        out.meta.bottom_box = bar->box;
     }
-
-    if (p.draw_main) {
-        std::optional<Font> sub_font;
-        QString sub;
-        if (!sub_title.isEmpty()) {
-            sub_font = load_font(p.small_font_path, p.sub_font_size);
-            sub = trim_ws(sub_title);
-        }
-        const Font* sub_ptr = sub_font ? &*sub_font : nullptr;
-        MainGroup g = layout_main_group(p, main_font, main_title, sub, sub_ptr);
-        auto fits = [&](const MainGroup& m) { return !leaves_canvas(m.ink, p.w, p.h) && !overlaps(m.ink, meta.bottom_box); };
-        if (p.fit_main && !fits(g) && main_font.pixel_size() == p.main_size) {
-            // The largest whole size from the minimum up that fits; the minimum when none does.
-            int lo = MIN_FITTED_MAIN_SIZE, hi = p.main_size - 1;
-            std::optional<MainGroup> best;
-            int best_size = 0;
-            while (lo <= hi) {
-                const int mid = lo + (hi - lo) / 2;
-                MainGroup m = layout_main_group(p, load_font(p.main_font_path, mid), main_title, sub, sub_ptr);
-                if (fits(m)) {
-                    best = std::move(m), best_size = mid;
-                    lo = mid + 1;
-                } else {
-                    hi = mid - 1;
-                }
-            }
-            if (!best && p.main_size > MIN_FITTED_MAIN_SIZE) {
-                best = layout_main_group(p, load_font(p.main_font_path, MIN_FITTED_MAIN_SIZE), main_title, sub, sub_ptr);
-                best_size = MIN_FITTED_MAIN_SIZE;
-            }
-            if (best) {
-                g = std::move(*best);
-                notes.fitted_main_size = best_size;
-            }
-        }
-        out.main_reach = draw_text_block(out.image, g.at, g.block, p.main_fill, p.main_stroke, p.main_stroke_color,
-                                         p.main_shadow, {2, 2}, p.main_shadow_alpha);
-        meta.main_box = Box{g.at.x, g.at.y, g.at.x + g.tw, g.at.y + g.th};
-        if (const PixelRect ink = g.block.ink(p.main_stroke).translated(g.at.x, g.at.y); !ink.empty())
-            meta.main_ink = Box{ink.x0, ink.y0, ink.x1, ink.y1};
-        if (sub_font) {
-            const PixelRect sub_reach = draw_text_block(out.image, g.sub_at, g.sub_block, {255, 255, 255, 220}, 0,
-                                                        {0, 0, 0, 0}, true, {1, 1}, 120);
-            out.main_reach = out.main_reach.united(sub_reach);
-        }
-        notes.main_off_canvas = leaves_canvas(g.ink, p.w, p.h);
-        notes.main_over_bar = overlaps(g.ink, meta.bottom_box);
-        add_uncovered(notes.uncovered, g.block);
-        add_uncovered(notes.uncovered, g.sub_block);
-    }
-
-    if (p.draw_bottom) {
-        PixelRect& reach = out.bottom_reach;
-        reach = draw_text_block(out.image, left_at, left, p.small_fill, p.bottom_stroke, p.bottom_stroke_color,
-                                p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha);
-        reach = reach.united(draw_seal_block(out.image, {p.bottom_cx, p.bottom_cy}, seal, p.seal_w, p.seal_h,
-                                             {220, 35, 35, 235}, {255, 255, 255, 245}, p.seal_r));
-        reach = reach.united(draw_text_block(out.image, right_at, right, p.small_fill, p.bottom_stroke,
-                                             p.bottom_stroke_color, p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha));
-        add_uncovered(notes.uncovered, left);
-        add_uncovered(notes.uncovered, seal);
-        add_uncovered(notes.uncovered, right);
+    if (p.draw_main) compose_main(out, p, main_font, main_title, sub_title);
+    if (bar) {
+        out.bottom_reach = draw_bottom_bar(out.image, p, *bar);
+        add_uncovered(out.notes.uncovered, bar->left);
+        add_uncovered(out.notes.uncovered, bar->seal);
+        add_uncovered(out.notes.uncovered, bar->right);
     }
     return out;
-}
-
-Overlay _compose_overlay(const FormValues& form, const QString& main_title, const QString& sub_title) {
-    return _compose_overlay(compose_params_from_form(form), main_title, sub_title);
 }
 
 }  // namespace lt

@@ -1,8 +1,7 @@
 #pragma once
-// Overlay composition: turns one title pair into a finished transparent overlay as the form
-// says, with the boxes and centres of the two draggable element groups.
+// Overlay composition: turns one title pair into a finished transparent overlay as its
+// parameters say, with the boxes and centres of the two draggable element groups.
 
-#include "common/form_values.h"
 #include "common/types.h"
 #include "render/image.h"
 #include "render/pixel_ops.h"
@@ -35,7 +34,8 @@ struct Overlay {
     PixelRect main_reach, bottom_reach;
 };
 
-// The form's values parsed and clamped once: a plain snapshot that any thread may compose from.
+// The form's values parsed and clamped once (settings/compose_from_form.h): a plain snapshot
+// that any thread may compose from.
 struct ComposeParams {
     int w = 1080, h = 1920;
     bool draw_main = true, draw_bottom = true;
@@ -65,8 +65,6 @@ struct ComposeParams {
 
 inline constexpr int MIN_FITTED_MAIN_SIZE = 20;
 
-ComposeParams compose_params_from_form(const FormValues& form);
-
 // Composes from a snapshot; safe to call from several threads at once. Throws RenderError.
 Overlay _compose_overlay(const ComposeParams& params, const QString& main_title, const QString& sub_title = {});
 
@@ -75,8 +73,5 @@ Overlay _compose_overlay(const ComposeParams& params, const QString& main_title,
 // allocated and cleared.
 Overlay _compose_overlay(const ComposeParams& params, const QString& main_title, const QString& sub_title,
                          Overlay&& spent);
-
-// Reads the form afresh and composes. Throws RenderError.
-Overlay _compose_overlay(const FormValues& form, const QString& main_title, const QString& sub_title = {});
 
 }  // namespace lt

@@ -9,18 +9,20 @@
 
 namespace lt {
 
-PixelRect draw_text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, Rgba fill_rgba,
-                                int stroke_width, Rgba stroke_fill, bool shadow, Point shadow_offset,
-                                int shadow_alpha, int spacing, Align align, bool vertical_forms) {
+PixelRect draw_text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, const TextPaint& paint,
+                                const TextSetting& setting) {
     if (text.isEmpty()) return {};
-    return draw_text_block(img, pos, layout_text(font, text, spacing, align, vertical_forms), fill_rgba,
-                           stroke_width, stroke_fill, shadow, shadow_offset, shadow_alpha);
+    return draw_text_block(img, pos, layout_text(font, text, setting.spacing, setting.align, setting.vertical_forms),
+                           paint);
 }
 
-PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, Rgba fill_rgba, int stroke_width,
-                          Rgba stroke_fill, bool shadow, Point shadow_offset, int shadow_alpha) {
+PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, const TextPaint& paint) {
     const PixelRect canvas{0, 0, img.width(), img.height()};
-    const int stroke = std::max(0, stroke_width);
+    const int stroke = std::max(0, paint.stroke.width);
+    const Rgba fill_rgba = paint.fill, stroke_fill = paint.stroke.colour;
+    const bool shadow = paint.shadow.on;
+    const Point shadow_offset = paint.shadow.offset;
+    const int shadow_alpha = paint.shadow.alpha;
 
     PixelRect reach = block.ink(stroke).translated(pos.x, pos.y).intersected(canvas);
     Mask shadow_layer;
@@ -52,22 +54,22 @@ QString seal_text_lines(const QString& text, bool vertical) {
     return grapheme_clusters(t).join(QLatin1Char('\n'));
 }
 
-PixelRect draw_seal(Image& img, Point center, const QString& text, const Font& font, int w, int h, Rgba bg, Rgba fg,
-                    int radius, bool vertical) {
-    return draw_seal_block(img, center, layout_text(font, seal_text_lines(text, vertical), 2, Align::Center, vertical), w, h,
-                    bg, fg, radius);
+PixelRect draw_seal(Image& img, Point center, const QString& text, const Font& font, const SealPaint& seal) {
+    return draw_seal_block(
+        img, center, layout_text(font, seal_text_lines(text, seal.vertical), 2, Align::Center, seal.vertical), seal);
 }
 
-PixelRect draw_seal_block(Image& img, Point center, const TextBlock& block, int w, int h, Rgba bg, Rgba fg,
-                          int radius) {
+PixelRect draw_seal_block(Image& img, Point center, const TextBlock& block, const SealPaint& seal) {
+    const int w = seal.w, h = seal.h, radius = seal.radius;
+    const Rgba bg = seal.bg, fg = seal.fg;
     const int x0 = trunc_int(center.x - w / 2.0), y0 = trunc_int(center.y - h / 2.0);
     const int x1 = x0 + w, y1 = y0 + h;
     const Box box = measured_box(block);
     const Point at{trunc_int(center.x - (box.x1 - box.x0) / 2.0), trunc_int(center.y - (box.y1 - box.y0) / 2.0)};
 
     const PixelRect canvas{0, 0, img.width(), img.height()};
-    const PixelRect seal{x0, y0, x1 + 1, y1 + 1};
-    const PixelRect reach = seal.united(block.ink(0).translated(at.x, at.y)).intersected(canvas);
+    const PixelRect plate{x0, y0, x1 + 1, y1 + 1};
+    const PixelRect reach = plate.united(block.ink(0).translated(at.x, at.y)).intersected(canvas);
     if (reach.empty()) return {};
     Layer layer(reach);
     paint_shape(layer, rounded_rect_coverage(x0, y0, x1, y1, radius, reach), bg);

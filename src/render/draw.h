@@ -14,31 +14,64 @@
 
 namespace lt {
 
-// Draws the text block at pos: with shadow on, first a blurred black copy of the outlined text at
-// pos + shadow_offset with shadow_alpha, then the text itself (stroke widened by stroke_width in
-// stroke_fill, then the fill) over it, replacing the shadow where it covers it. An empty text
-// leaves the image unchanged. Returns the rectangle of the image it composited into (empty when
-// nothing), beyond which the image is unchanged.
-PixelRect draw_text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, Rgba fill_rgba,
-                                int stroke_width = 0, Rgba stroke_fill = {0, 0, 0, 0}, bool shadow = false,
-                                Point shadow_offset = {2, 2}, int shadow_alpha = 140, int spacing = 0,
-                                Align align = Align::Center, bool vertical_forms = false);
+// How a text is painted: its fill, a stroke widened around it, and a blurred black shadow.
+struct TextStroke {
+    constexpr TextStroke(int stroke_width = 0, Rgba stroke_colour = {0, 0, 0, 0})
+        : width(stroke_width), colour(stroke_colour) {}
+    int width;  // 0: no stroke
+    Rgba colour;
+};
+struct TextShadow {
+    constexpr TextShadow(bool shadow_on = false, Point shadow_offset = {2, 2}, int shadow_alpha = 140)
+        : on(shadow_on), offset(shadow_offset), alpha(shadow_alpha) {}
+    bool on;
+    Point offset;
+    int alpha;
+};
+struct TextPaint {
+    constexpr TextPaint(Rgba fill_colour, TextStroke text_stroke = {}, TextShadow text_shadow = {})
+        : fill(fill_colour), stroke(text_stroke), shadow(text_shadow) {}
+    Rgba fill;
+    TextStroke stroke;
+    TextShadow shadow;
+};
+
+// How draw_text_with_shadow lays its text out (layout_text).
+struct TextSetting {
+    constexpr TextSetting(int line_spacing = 0, Align line_align = Align::Center, bool vertical = false)
+        : spacing(line_spacing), align(line_align), vertical_forms(vertical) {}
+    int spacing;
+    Align align;
+    bool vertical_forms;
+};
+
+// Draws the text at pos: with the shadow on, first a blurred black copy of the outlined text at
+// pos + shadow offset with the shadow's alpha, then the text itself (stroke widened by the
+// stroke's width in its colour, then the fill) over it, replacing the shadow where it covers
+// it. An empty text leaves the image unchanged. Returns the rectangle of the image it
+// composited into (empty when nothing), beyond which the image is unchanged.
+PixelRect draw_text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, const TextPaint& paint,
+                                const TextSetting& setting = {});
 
 // The same for a block laid out already (layout_text).
-PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, Rgba fill_rgba, int stroke_width = 0,
-                          Rgba stroke_fill = {0, 0, 0, 0}, bool shadow = false, Point shadow_offset = {2, 2},
-                          int shadow_alpha = 140);
+PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, const TextPaint& paint);
 
-// Draws the seal centred on center: a w by h rounded rectangle in bg (corner pixels included, so
-// it spans w + 1 by h + 1 pixels) with the trimmed text, or "拾光" when that is blank, centred on
-// it in fg, one character per line when vertical. Returns the rectangle it composited into.
-PixelRect draw_seal(Image& img, Point center, const QString& text, const Font& font, int w, int h, Rgba bg, Rgba fg,
-                    int radius = 12, bool vertical = true);
+// A seal: a w by h rounded rectangle in bg (corner pixels included, so it spans w + 1 by h + 1
+// pixels) with its text in fg, one character per line when vertical.
+struct SealPaint {
+    int w = 70, h = 88;
+    Rgba bg, fg;
+    int radius = 12;
+    bool vertical = true;
+};
+
+// Draws the seal centred on center, with the trimmed text, or "拾光" when that is blank,
+// centred on it. Returns the rectangle it composited into.
+PixelRect draw_seal(Image& img, Point center, const QString& text, const Font& font, const SealPaint& seal);
 
 // The same with the seal's text laid out already (seal_text_lines, spacing 2, centred, vertical
 // forms when vertical).
-PixelRect draw_seal_block(Image& img, Point center, const TextBlock& block, int w, int h, Rgba bg, Rgba fg,
-                          int radius);
+PixelRect draw_seal_block(Image& img, Point center, const TextBlock& block, const SealPaint& seal);
 
 // The seal's text as drawn: trimmed, "拾光" when blank, a line break between each two characters
 // when vertical.

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 
 #include "render/font_face.h"
+#include "render/font_families.h"
 #include "render/font_fallback.h"
 #include "render/render_error.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <mutex>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 
 namespace lt {
@@ -30,8 +32,8 @@ int fc_int(FcPattern* p, const char* object) {
     return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : 0;
 }
 
-std::optional<FontLocation> query_cjk_font() {
-    if (!FcInit()) return std::nullopt;
+std::vector<FontLocation> query_cjk_fonts() {
+    if (!FcInit()) return {};
     FcPattern* pattern = FcPatternCreate();
     FcLangSet* langs = FcLangSetCreate();
     FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn"));
@@ -42,21 +44,37 @@ std::optional<FontLocation> query_cjk_font() {
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    if (!fonts) return std::nullopt;
+    if (!fonts) return {};
 
     using Rank = std::tuple<int, int, int, QString>;
-    std::optional<Rank> best;
+    std::vector<Rank> ranked;
     for (int i = 0; i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         const QString file = fc_string(font, FC_FILE);
         if (file.isEmpty()) continue;
         const QString families = fc_family_names(font);
-        const Rank rank{cjk_style_rank(families), names_simplified_chinese(families) ? 0 : 1, fc_int(font, FC_INDEX), file};
-        if (!best || rank < *best) best = rank;
+        ranked.emplace_back(cjk_style_rank(families), names_simplified_chinese(families) ? 0 : 1, fc_int(font, FC_INDEX), file);
     }
     FcFontSetDestroy(fonts);
-    if (!best) return std::nullopt;
-    return FontLocation{std::get<3>(*best), std::get<2>(*best)};
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<FontLocation> out;
+    for (const Rank& r : ranked) {
+        FontLocation where{std::get<3>(r), std::get<2>(r)};
+        if (std::find(out.begin(), out.end(), where) == out.end()) out.push_back(std::move(where));
+    }
+    return out;
+}
+
+// Installed faces that failed to load, told once each.
+struct SkippedFonts {
+    std::mutex mutex;
+    QStringList told_paths;
+    QStringList pending;
+};
+
+SkippedFonts& skipped_fonts() {
+    static SkippedFonts s;
+    return s;
 }
 
 // What identifies a file's version for reuse: modification time and size.
@@ -104,7 +122,18 @@ public:
             if (!file) files_.erase(it);
         }
         if (!file) {
-            file = std::make_shared<const FontFile>(where);  // throws for a file that is no font
+            // A file that failed as it stands now fails again without being read again: a broken
+            // installed face is asked for at every character it would stand in for.
+            if (auto it = failed_.find(file_key); it != failed_.end()) {
+                if (stamp.ok && it->second.stamp == stamp) throw RenderError(it->second.what);
+                failed_.erase(it);
+            }
+            try {
+                file = std::make_shared<const FontFile>(where);  // throws for a file that is no font
+            } catch (const RenderError& e) {
+                if (stamp.ok) failed_.insert_or_assign(file_key, Failure{stamp, e.what()});
+                throw;
+            }
             if (stamp.ok) files_.emplace(file_key, FileEntry{file, stamp});
         }
         auto face = std::make_shared<const FontFace>(file, size);
@@ -123,6 +152,7 @@ public:
         std::lock_guard lock(mutex_);
         faces_.clear();
         files_.clear();
+        failed_.clear();
     }
 
 private:
@@ -135,7 +165,12 @@ private:
         std::weak_ptr<const FontFile> file;
         FileStamp stamp;
     };
+    struct Failure {
+        FileStamp stamp;
+        std::string what;
+    };
     std::mutex mutex_;
+    std::unordered_map<QString, Failure> failed_;
     std::unordered_map<QString, FaceEntry> faces_;
     std::unordered_map<QString, FileEntry> files_;
     std::uint64_t tick_ = 0;
@@ -170,11 +205,17 @@ std::optional<QString> try_windows_font(const QStringList& names) {
     return std::nullopt;
 }
 
-std::optional<FontLocation> find_system_cjk_font() {
+const std::vector<FontLocation>& find_system_cjk_fonts() {
     static std::once_flag once;
-    static std::optional<FontLocation> found;
-    std::call_once(once, [] { found = query_cjk_font(); });
-    return found;
+    static const std::vector<FontLocation>* found = nullptr;
+    std::call_once(once, [] { found = new std::vector<FontLocation>(query_cjk_fonts()); });
+    return *found;
+}
+
+std::optional<FontLocation> find_system_cjk_font() {
+    const auto& all = find_system_cjk_fonts();
+    if (all.empty()) return std::nullopt;
+    return all.front();
 }
 
 std::jthread find_system_cjk_font_early() {
@@ -202,18 +243,60 @@ std::optional<FontLocation> find_default_font() {
 
 Font open_font(const FontLocation& where, int size) { return face_cache().get(where, size); }
 
-Font load_font_with(const QString& font_path, int size,
-                    const std::function<std::optional<FontLocation>()>& system_cjk_font) {
+Font load_font_from(const QString& font_path, int size,
+                    const std::function<std::vector<FontLocation>()>& system_cjk_fonts) {
     if (!font_path.isEmpty() && QFileInfo::exists(font_path)) return open_font({font_path, 0}, size);
+    // A face of a collection chosen by name: the file's path with "#" and the face index.
+    if (const FontLocation face = font_field_location(font_path); face.index != 0) return open_font(face, size);
     static const QStringList windows_names = {QStringLiteral("STKAITI.TTF"), QStringLiteral("SIMKAI.TTF"),
                                               QStringLiteral("SIMHEI.TTF"), QStringLiteral("SIMSUN.TTC")};
     if (const auto path = try_windows_font(windows_names)) return open_font({*path, 0}, size);
-    if (const auto where = system_cjk_font ? system_cjk_font() : std::nullopt) return open_font(*where, size);
-    if (const auto where = find_default_font()) return open_font(*where, DEFAULT_FONT_SIZE);
+    // Installed faces are whatever the machine holds: one that fontconfig still lists but that
+    // was cut short, removed or made unreadable since must not stop every title.
+    QString last_failure;
+    for (const FontLocation& where : system_cjk_fonts ? system_cjk_fonts() : std::vector<FontLocation>{}) {
+        try {
+            return open_font(where, size);
+        } catch (const RenderError& e) {
+            last_failure = QString::fromUtf8(e.what());
+            note_skipped_font(where, last_failure);
+        }
+    }
+    if (const auto where = find_default_font()) {
+        try {
+            return open_font(*where, DEFAULT_FONT_SIZE);
+        } catch (const RenderError& e) {
+            last_failure = QString::fromUtf8(e.what());
+            note_skipped_font(*where, last_failure);
+        }
+    }
+    if (!last_failure.isEmpty()) throw RenderError(QStringLiteral("没有可用的字体（%1）").arg(last_failure).toStdString());
     throw RenderError("没有可用的字体");
 }
 
-Font load_font(const QString& font_path, int size) { return load_font_with(font_path, size, find_system_cjk_font); }
+Font load_font_with(const QString& font_path, int size,
+                    const std::function<std::optional<FontLocation>()>& system_cjk_font) {
+    return load_font_from(font_path, size, [&]() -> std::vector<FontLocation> {
+        if (const auto where = system_cjk_font ? system_cjk_font() : std::nullopt) return {*where};
+        return {};
+    });
+}
+
+Font load_font(const QString& font_path, int size) { return load_font_from(font_path, size, find_system_cjk_fonts); }
+
+void note_skipped_font(const FontLocation& where, const QString& failure) {
+    SkippedFonts& s = skipped_fonts();
+    std::lock_guard lock(s.mutex);
+    if (s.told_paths.contains(where.path)) return;
+    s.told_paths << where.path;
+    s.pending << QStringLiteral("%1，已改用其他字体。").arg(failure);
+}
+
+QStringList take_font_notices() {
+    SkippedFonts& s = skipped_fonts();
+    std::lock_guard lock(s.mutex);
+    return std::exchange(s.pending, {});
+}
 
 void clear_font_caches() { face_cache().clear(); }
 

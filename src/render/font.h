@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace lt {
 
@@ -51,10 +52,12 @@ std::optional<QString> non_regular_kind(const QString& path);
 // when it is unset, joined with "Fonts". Absent when none exists.
 std::optional<QString> try_windows_font(const QStringList& names);
 
-// The installed face to use when no named file and no Windows font exists: a Kai face first, then
-// a Hei face, then a Song face, then any other face made for Simplified Chinese, preferring the
-// Simplified Chinese member of a family; absent when no CJK font is installed. Asked once per
-// process.
+// The installed faces to use when no named file and no Windows font exists, in the order they
+// are tried: Kai faces first, then Hei faces, then Song faces, then any other face made for
+// Simplified Chinese, preferring the Simplified Chinese member of a family; empty when no CJK
+// font is installed. Asked once per process.
+const std::vector<FontLocation>& find_system_cjk_fonts();
+// The first of them; absent when there is none.
 std::optional<FontLocation> find_system_cjk_font();
 // Starts find_system_cjk_font on a thread of its own and returns that thread. fontconfig spends
 // milliseconds reading its configuration on first use; a short run started this way does its
@@ -64,12 +67,21 @@ std::jthread find_system_cjk_font_early();
 std::optional<FontLocation> find_default_font();
 
 // The font at `font_path` when that entry exists (its first face), else the first Windows
-// fallback font, else the installed CJK font, each at `size`; else the default font at
-// DEFAULT_FONT_SIZE. Throws RenderError when the chosen file is not a usable font.
+// fallback font, else the first installed CJK font that loads, each at `size`; else the default
+// font at DEFAULT_FONT_SIZE. Throws RenderError when the named file or the Windows font is not a
+// usable font. An installed face that fails to load is skipped and told once (font_notices).
 Font load_font(const QString& font_path, int size);
 // The same chain with the installed-font lookup given by the caller.
 Font load_font_with(const QString& font_path, int size,
                     const std::function<std::optional<FontLocation>()>& system_cjk_font);
+Font load_font_from(const QString& font_path, int size,
+                    const std::function<std::vector<FontLocation>()>& system_cjk_fonts);
+
+// Notes that an installed face was skipped because it failed to load with failure ("无法加载
+// 字体：{path}…"); each file is told once per process.
+void note_skipped_font(const FontLocation& where, const QString& failure);
+// The texts noted since the last call, for "[提示]" lines: "{failure}，已改用其他字体。".
+QStringList take_font_notices();
 
 // The face at that location and pixel size, reused from the cache while the file's time and size
 // are unchanged. Throws RenderError when the file is not a usable font.

@@ -1,5 +1,6 @@
 #include "render/font_face.h"
 
+#include "common/io_errors.h"
 #include "render/render_error.h"
 
 #include <QFile>
@@ -15,11 +16,11 @@
 #include <hb.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -45,6 +46,10 @@ FreeTypeLibrary& freetype() {
 
 std::string load_failure(const FontLocation& where) {
     return QStringLiteral("无法加载字体：%1").arg(where.path).toStdString();
+}
+
+std::string load_failure(const FontLocation& where, const QString& reason) {
+    return QStringLiteral("无法加载字体：%1（%2）").arg(where.path, reason).toStdString();
 }
 
 // The smallest rectangle inside the mask that holds all its non-zero values (empty for none).
@@ -136,27 +141,35 @@ FontFile::FontFile(const FontLocation& where) : location_(where) {
     // Opened without blocking and checked again on the open file, so a path swapped for a pipe
     // in the meantime cannot hang the caller.
     const int fd = ::open(QFile::encodeName(where.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw RenderError(load_failure(where));
+    if (fd < 0) throw RenderError(load_failure(where, io_error_reason(errno)));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size >= (off_t{1} << 31)) {
         ::close(fd);
         throw RenderError(load_failure(where));
     }
-    void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // Read whole; a file that shrinks while it is read keeps what was there.
+    bytes_owned_.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes_owned_.size()) {
+        const ssize_t n = ::read(fd, bytes_owned_.data() + got, bytes_owned_.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
     ::close(fd);
-    if (data == MAP_FAILED) throw RenderError(load_failure(where));
-    mapped_ = static_cast<const unsigned char*>(data);
-    mapped_size_ = static_cast<std::size_t>(st.st_size);
-    const auto length = static_cast<unsigned>(mapped_size_);
-    // HarfBuzz copies any table it has to mend instead of writing into the shared mapping.
-    bytes_ = hb_blob_create(reinterpret_cast<const char*>(mapped_), length, HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    bytes_owned_.resize(got);
+    if (got == 0) throw RenderError(load_failure(where, QStringLiteral("文件为空或无法读取")));
+    const unsigned char* data = bytes_owned_.data();
+    const auto length = static_cast<unsigned>(bytes_owned_.size());
+    // HarfBuzz copies any table it has to mend instead of writing into the shared bytes.
+    bytes_ = hb_blob_create(reinterpret_cast<const char*>(data), length, HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     auto fail = [&] {
         release();
         throw RenderError(load_failure(where));
     };
     {
         std::lock_guard lock(ft.open_close);
-        if (FT_New_Memory_Face(ft.lib, mapped_, static_cast<FT_Long>(length), where.index, &ft_face_) != 0) {
+        if (FT_New_Memory_Face(ft.lib, data, static_cast<FT_Long>(length), where.index, &ft_face_) != 0) {
             ft_face_ = nullptr;
         } else if (FT_Stroker_New(ft.lib, &stroker_) != 0) {
             stroker_ = nullptr;
@@ -219,8 +232,8 @@ void FontFile::release() {
     }
     if (bytes_) hb_blob_destroy(bytes_);
     bytes_ = nullptr;
-    if (mapped_) ::munmap(const_cast<unsigned char*>(mapped_), mapped_size_);
-    mapped_ = nullptr;
+    bytes_owned_.clear();
+    bytes_owned_.shrink_to_fit();
 }
 
 FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)

@@ -46,8 +46,9 @@ private:
     void release();
 
     FontLocation location_;
-    const unsigned char* mapped_ = nullptr;  // the file mapped once, read-only
-    std::size_t mapped_size_ = 0;
+    // The file's bytes, read once into memory of our own: a mapping of the file would fault
+    // (SIGBUS) in the middle of a title when the file is cut short or rewritten on disk.
+    std::vector<unsigned char> bytes_owned_;
     hb_blob_t* bytes_ = nullptr;
     std::vector<hb_blob_t*> tables_;  // the tables FreeType unpacked, when HarfBuzz cannot read the file
     FT_FaceRec_* ft_face_ = nullptr;

@@ -125,7 +125,9 @@ private:
         try {
             fonts.push_back(open_font(where, fonts.front().pixel_size()));
             index = static_cast<int>(fonts.size()) - 1;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // Skipped: the next installed face that has the character stands in.
+            note_skipped_font(where, QString::fromUtf8(e.what()));
         }
         opened_.emplace(k, index);
         return index;

@@ -6,11 +6,12 @@
 #include "settings/cfg_load.h"
 #include "settings/cfg_migrations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <atomic>
 #include <optional>
 
 namespace lt {
@@ -42,21 +43,22 @@ std::optional<CfgJson> field_members(const QByteArray& bytes) {
 }
 
 // Writes bytes the way every settings-format file is written; the reason in words on failure.
-QString write_whole_file(const QString& path, const QByteArray& bytes) {
-    auto failed = [&](const QString& reason) { return QStringLiteral("无法写入设置文件 %1（%2）").arg(path, reason); };
-    // Written beside the target and renamed over it once flushed, so a crash or a full disk
-    // leaves the previous whole file rather than a truncated one.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return failed(f.errorString());
-    // commit() does not notice a write that fails while it flushes the buffer (it would rename
-    // a truncated file into place), so the flush is checked here first.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString reason = f.errorString();
-        f.cancelWriting();
-        return failed(reason);
+QString write_whole_file(const QString& path, const QByteArray& bytes, const WriteCall& write) {
+    // Written beside the target, flushed to the disk and renamed over it, so a crash or a full
+    // disk leaves the previous whole file rather than a truncated one. The temporary name is
+    // this process's own: two instances saving at once never write into one file.
+    static std::atomic<unsigned> counter{0};
+    QString reason;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temp = QStringLiteral("%1.%2-%3.part")
+                                 .arg(path, QString::number(QCoreApplication::applicationPid()),
+                                      QString::number(counter.fetch_add(1)));
+        bool taken = false;
+        reason = replace_file_via(path, temp, bytes, true, write, &taken);
+        if (!taken) break;
     }
-    if (!f.commit()) return failed(f.errorString());
-    return {};
+    if (reason.isEmpty()) return {};
+    return QStringLiteral("无法写入设置文件 %1（%2）").arg(path, reason);
 }
 
 }  // namespace
@@ -101,9 +103,13 @@ StickerConfig _load_cfg(const CfgPaths& paths) {
     return load_cfg_with(paths, [&](const StickerConfig& cfg) { _save_cfg(cfg, paths.current); });
 }
 
-bool write_cfg_bytes(const QString& path, const QByteArray& bytes) { return write_whole_file(path, bytes).isEmpty(); }
+bool write_cfg_bytes(const QString& path, const QByteArray& bytes) {
+    return write_whole_file(path, bytes, system_write()).isEmpty();
+}
 
-QString save_cfg_file(const StickerConfig& cfg, const QString& path) { return write_whole_file(path, serialize_cfg(cfg)); }
+QString save_cfg_file(const StickerConfig& cfg, const QString& path, const WriteCall& write) {
+    return write_whole_file(path, serialize_cfg(cfg), write);
+}
 
 bool _save_cfg(const StickerConfig& cfg, const QString& path) { return save_cfg_file(cfg, path).isEmpty(); }
 

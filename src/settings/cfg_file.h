@@ -2,6 +2,7 @@
 // The settings file: one JSON object of the record's fields in record order, read tolerantly,
 // upgraded from older stored versions, and always written whole and canonically.
 
+#include "common/io_errors.h"
 #include "common/sticker_config.h"
 
 #include <QByteArray>
@@ -29,8 +30,10 @@ inline constexpr qint64 CFG_FILE_MAX_BYTES = 4 * 1024 * 1024;
 StickerConfig _load_cfg(const CfgPaths& paths);
 
 // Writes the whole record to path; the file on disk is always either the old or the new
-// whole record. Returns the reason in words when writing failed, empty text when it worked.
-QString save_cfg_file(const StickerConfig& cfg, const QString& path);
+// whole record. Returns "无法写入设置文件 {path}（{reason}）" when writing failed, with the
+// reason in words (io_error_reason), empty text when it worked. write stands in for the
+// system's write call.
+QString save_cfg_file(const StickerConfig& cfg, const QString& path, const WriteCall& write = system_write());
 // The same, as a plain success flag.
 bool _save_cfg(const StickerConfig& cfg, const QString& path);
 

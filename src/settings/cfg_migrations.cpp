@@ -33,7 +33,7 @@ void whiten_unusable_fill(CfgJson& held, const char* key) {
     if (m.isEmpty() || _is_black(m)) held[key] = "#FFFFFF";
 }
 
-void step_152(CfgJson& held) {
+void step_152(CfgJson& held, const CfgJson&) {
     whiten_unusable_fill(held, "main_color");
     whiten_unusable_fill(held, "small_color");
     const QString layout = trim_ws(text_or_empty(held["main_layout"]));
@@ -56,10 +56,29 @@ void step_156(CfgJson& held, const CfgJson& file_obj) {
     if (stored_stroke_switched_off(file_obj)) held["bottom_stroke"] = 0;
 }
 
-void step_157(CfgJson& held) { held["keep_base_png"] = read_as_whole(held["keep_base_png"], 0) != 0 ? 1 : 0; }
+void step_157(CfgJson& held, const CfgJson&) {
+    held["keep_base_png"] = read_as_whole(held["keep_base_png"], 0) != 0 ? 1 : 0;
+}
+
+// Fitting long main titles came in at 159; older files keep drawing as they did.
+void step_159(CfgJson& held, const CfgJson&) { held["main_auto_shrink"] = 0; }
 
 // The preview's safe-area guides start switched off, whatever an older file may hold there.
-void step_160(CfgJson& held) { held["preview_safe_area"] = 0; }
+void step_160(CfgJson& held, const CfgJson&) { held["preview_safe_area"] = 0; }
+
+// Video backgrounds came in at 161: their frame time starts at half a second.
+void step_161(CfgJson& held, const CfgJson&) { held["preview_bg_time"] = 0.5; }
+
+struct Migration {
+    std::int64_t version;  // a file stored below it runs the step and is then stored at it
+    void (*step)(CfgJson& held, const CfgJson& file_obj);
+};
+
+// In ascending order of version. A new step is one row here.
+constexpr Migration MIGRATIONS[] = {
+    {152, &step_152}, {155, &step_155}, {156, &step_156}, {157, &step_157}, {159, &step_159}, {160, &step_160},
+    {161, &step_161},
+};
 
 }  // namespace
 
@@ -87,35 +106,11 @@ bool _is_black(const QString& text) {
 }
 
 void migrate_cfg(CfgJson& held, const CfgJson& file_obj, const std::function<void(const CfgJson&)>& write) {
-    auto version = [&] { return read_as_whole(held["cfg_version"], 0); };
-    auto finish = [&](std::int64_t threshold) {
-        held["cfg_version"] = threshold;
+    for (const Migration& m : MIGRATIONS) {
+        if (read_as_whole(held["cfg_version"], 0) >= m.version) continue;
+        m.step(held, file_obj);
+        held["cfg_version"] = m.version;
         write(held);
-    };
-    if (version() < 152) {
-        step_152(held);
-        finish(152);
-    }
-    if (version() < 155) {
-        step_155(held, file_obj);
-        finish(155);
-    }
-    if (version() < 156) {
-        step_156(held, file_obj);
-        finish(156);
-    }
-    if (version() < 157) {
-        step_157(held);
-        finish(157);
-    }
-    // Fitting long main titles came in at 159; older files keep drawing as they did.
-    if (version() < 159) {
-        held["main_auto_shrink"] = 0;
-        finish(159);
-    }
-    if (version() < 160) {
-        step_160(held);
-        finish(160);
     }
 }
 

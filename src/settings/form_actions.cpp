@@ -2,6 +2,7 @@
 
 #include "common/parse.h"
 #include "settings/save_cfg.h"
+#include "settings/form_fields.h"
 
 namespace lt {
 
@@ -54,19 +55,19 @@ void FormActions::_on_canvas_preset_selected() {
         const auto w = parse_whole(parts[0]);
         const auto h = parse_whole(parts[1]);
         if (!w || !h) return;
-        ctx_.form.set_text(QStringLiteral("var_w"), QString::number(*w));
-        ctx_.form.set_text(QStringLiteral("var_h"), QString::number(*h));
+        ctx_.form.set_text(form_name(cfg_field(&StickerConfig::canvas_w)), QString::number(*w));
+        ctx_.form.set_text(form_name(cfg_field(&StickerConfig::canvas_h)), QString::number(*h));
         apply_canvas_size();
     } catch (...) {
     }
 }
 
 void FormActions::apply_canvas_size() {
-    const std::int64_t w = clamp(safe_int(ctx_.form.text(QStringLiteral("var_w")), 1080), std::int64_t{200}, std::int64_t{4000});
-    const std::int64_t h = clamp(safe_int(ctx_.form.text(QStringLiteral("var_h")), 1920), std::int64_t{200}, std::int64_t{8000});
+    const std::int64_t w = form_whole(ctx_.form, &StickerConfig::canvas_w);
+    const std::int64_t h = form_whole(ctx_.form, &StickerConfig::canvas_h);
     // The fields show the size in force.
-    ctx_.form.set_text(QStringLiteral("var_w"), QString::number(w));
-    ctx_.form.set_text(QStringLiteral("var_h"), QString::number(h));
+    ctx_.form.set_text(form_name(cfg_field(&StickerConfig::canvas_w)), QString::number(w));
+    ctx_.form.set_text(form_name(cfg_field(&StickerConfig::canvas_h)), QString::number(h));
     ctx_.cfg.canvas_w = w;
     ctx_.cfg.canvas_h = h;
     // The label is stored as shown even when the typed size differs from it.

@@ -12,6 +12,9 @@ namespace lt {
 // 1:1, geometry, safe areas).
 void sync_cfg_from_form(const FormValues& form, StickerConfig& cfg);
 
+// The time of a video background's frame as the form holds it: unreadable text gives 0.5 s.
+double background_frame_time(const FormValues& form);
+
 class FormActions {
 public:
     explicit FormActions(AppContext& ctx) : ctx_(ctx) {}

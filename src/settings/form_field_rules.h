@@ -3,6 +3,8 @@
 // cannot be read, its range, and a short hint for the field's tooltip (range, unit, meaning).
 // The window shows these; composition and synchronisation read the same way.
 
+#include "settings/cfg_fields.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,21 +12,16 @@
 
 namespace lt {
 
-enum class FieldKind {
-    Whole,   // a whole number, clamped into [lo, hi]
-    Ratio,   // a real number, clamped into [0, 1]
-    Colour,  // "#RRGGBB" or "#RGB"; white when unreadable
-};
-
+// A number or colour row of the field table as the window reads it.
 struct FieldRule {
     QString name;      // the form value
-    FieldKind kind;
+    FieldKind kind;    // Whole, Real or Colour
     double fallback;   // used for an unreadable number
     double lo, hi;
     QString hint;
 };
 
-// Every number and colour field of the main form.
+// Every number and colour field of the main form, in record order.
 const std::vector<FieldRule>& form_field_rules();
 const FieldRule* form_field_rule(const QString& name);
 

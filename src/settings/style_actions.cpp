@@ -41,7 +41,7 @@ void StyleActions::save_as_style() {
         ctx_.ui->message(MessageKind::Error, ERROR_TITLE, refusal);
         return;
     }
-    const QString path = style_file_path(folder_, name);
+    const QString path = style_file_for(folder_, name);
     if (QFileInfo::exists(path) &&
         !ctx_.ui->ask_yes_no(NOTICE_TITLE, QStringLiteral("样式“%1”已存在，要替换吗？").arg(name)))
         return;
@@ -59,14 +59,15 @@ void StyleActions::save_as_style() {
 }
 
 void StyleActions::choose_style(const QString& name) {
-    const QString path = style_file_path(folder_, name);
-    const std::optional<StickerConfig> style = read_style_file(path);
-    if (!style) {
-        if (ctx_.ui) ctx_.ui->message(MessageKind::Error, ERROR_TITLE, QStringLiteral("无法读取样式文件：%1").arg(path));
+    // A style that cannot be read is never applied as the factory look: nothing in the form
+    // or the settings file changes.
+    const StyleRead read = read_style(style_file_for(folder_, name));
+    if (!read.style) {
+        if (ctx_.ui) ctx_.ui->message(MessageKind::Error, ERROR_TITLE, style_refusal_text(name, read.reason));
         refresh_style_list();
         return;
     }
-    put_style_into_form(*style, ctx_.form);
+    put_style_into_form(*read.style, ctx_.form);
     ctx_.clear_drag_target();
     ctx_.refresh_preview();
     form_actions_.save_defaults(true);
@@ -82,7 +83,7 @@ void StyleActions::delete_style() {
     }
     const QString name = current_;
     if (!ctx_.ui->ask_yes_no(NOTICE_TITLE, QStringLiteral("确定删除样式“%1”吗？").arg(name))) return;
-    const QString path = style_file_path(folder_, name);
+    const QString path = style_file_for(folder_, name);
     if (!QFile::remove(path) && QFileInfo::exists(path)) {
         ctx_.ui->message(MessageKind::Error, ERROR_TITLE, QStringLiteral("样式删除失败：%1").arg(path));
         return;

@@ -4,14 +4,24 @@
 #include "common/parse.h"
 #include "common/paths.h"
 #include "settings/cfg_file.h"
+#include "common/io_errors.h"
 #include "settings/cfg_format.h"
+#include "settings/cfg_json_reader.h"
 #include "settings/cfg_load.h"
 #include "settings/style_fields.h"
 
 #include <QDir>
+#include <QFile>
+#include <QStringDecoder>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 namespace lt {
 
@@ -37,7 +47,23 @@ QString styles_folder_beside(const QString& cfg_path) {
 
 QString style_file_path(const QString& folder, const QString& name) { return join_path(folder, name + STYLE_SUFFIX); }
 
-QString clean_style_name(const QString& typed) { return trim_ws(typed); }
+QString clean_style_name(const QString& typed) { return trim_ws(typed).normalized(QString::NormalizationForm_C); }
+
+QString style_file_for(const QString& folder, const QString& name) {
+    const QString exact = style_file_path(folder, name);
+    if (QFileInfo::exists(exact)) return exact;
+    const QString wanted = name.normalized(QString::NormalizationForm_C);
+    const QDir dir(folder);
+    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!file.endsWith(STYLE_SUFFIX) || file.size() == STYLE_SUFFIX.size()) continue;
+        if (file.chopped(STYLE_SUFFIX.size()).normalized(QString::NormalizationForm_C) == wanted) return dir.filePath(file);
+    }
+    return style_file_path(folder, wanted);
+}
+
+QString style_refusal_text(const QString& name, const QString& reason) {
+    return QStringLiteral("无法读取样式：%1（%2）").arg(name, reason);
+}
 
 QString style_name_refusal(const QString& name) {
     if (name.isEmpty()) return QStringLiteral("样式名称不能为空。");
@@ -64,25 +90,51 @@ StyleListing list_styles(const QString& folder) {
             out.unreadable << path;
             continue;
         }
-        names << file.chopped(STYLE_SUFFIX.size());
+        // A name saved in another normal form (by another program, or before names were
+        // normalised) is the same name: it is offered once.
+        const QString name = file.chopped(STYLE_SUFFIX.size()).normalized(QString::NormalizationForm_C);
+        if (!names.contains(name)) names << name;
     }
     std::stable_sort(names.begin(), names.end(), codepoint_less);
     out.names = names;
     return out;
 }
 
-std::optional<StickerConfig> read_style_file(const QString& path) {
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    const auto bytes = read_cfg_bytes(path);
-    if (!bytes) return std::nullopt;
-    CfgJson obj = cfg_object_from_bytes(*bytes);
-    // Only the style's fields (and the version the upgrades go by) are taken from the file: a
+StyleRead read_style(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {std::nullopt, QStringLiteral("文件不存在")};
+    if (!info.isFile()) return {std::nullopt, QStringLiteral("不是普通文件")};
+    if (info.size() > CFG_FILE_MAX_BYTES) return {std::nullopt, QStringLiteral("文件过大")};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int err = fd < 0 ? errno : 0;
+        if (fd >= 0) ::close(fd);
+        return {std::nullopt, io_error_reason(err)};
+    }
+    errno = 0;
+    const QByteArray bytes = f.read(CFG_FILE_MAX_BYTES + 1);
+    if (f.error() != QFileDevice::NoError) return {std::nullopt, io_error_reason(errno)};
+    if (bytes.size() > CFG_FILE_MAX_BYTES) return {std::nullopt, QStringLiteral("文件过大")};
+    if (bytes.trimmed().isEmpty()) return {std::nullopt, QStringLiteral("文件为空")};
+
+    // The style's fields (and the version the upgrades go by) are taken from the file: a
     // settings file copied in as a style brings no folders or window places with it.
-    CfgJson style_obj = CfgJson::object();
-    for (const auto& [key, value] : obj.items())
-        if (key == "cfg_version" || is_style_field(key)) style_obj[key] = value;
-    return record_from_file_object(style_obj, [](const StickerConfig&) {});
+    const std::optional<CfgJson> obj = read_cfg_object(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        [](std::string_view key) { return key == "cfg_version" || is_style_field(key); });
+    if (!obj) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(bytes);
+        if (utf8.hasError()) return {std::nullopt, QStringLiteral("不是有效的 UTF-8 文本")};
+        if (nlohmann::json::accept(bytes.constData(), bytes.constData() + bytes.size()))
+            return {std::nullopt, QStringLiteral("内容不是 JSON 对象")};
+        return {std::nullopt, QStringLiteral("不是有效的 JSON，文件可能已损坏或不完整")};
+    }
+    return {record_from_file_object(*obj, [](const StickerConfig&) {}), {}};
 }
+
+std::optional<StickerConfig> read_style_file(const QString& path) { return read_style(path).style; }
 
 QByteArray serialize_style(const StickerConfig& record) {
     return serialize_cfg_members(record, [](std::string_view key) { return key == "cfg_version" || is_style_field(key); });

@@ -1,6 +1,7 @@
 #include "settings/typed_value.h"
 
 #include "common/parse.h"
+#include "render/font_families.h"
 #include "settings/form_field_rules.h"
 
 #include <QFileInfo>
@@ -8,8 +9,12 @@
 namespace lt {
 
 bool typed_value_ready(const QString& name, const QString& text) {
-    if (name == QLatin1String("var_main_font") || name == QLatin1String("var_small_font") ||
-        name == QLatin1String("var_bg")) {
+    if (name == QLatin1String("var_main_font") || name == QLatin1String("var_small_font")) {
+        const QString field = trim_ws(text);
+        // A face of a collection is "{path}#{index}": the file is what must be there.
+        return field.isEmpty() || QFileInfo(font_field_location(field).path).isFile();
+    }
+    if (name == QLatin1String("var_bg")) {
         const QString path = trim_ws(text);
         return path.isEmpty() || QFileInfo(path).isFile();
     }
@@ -21,14 +26,12 @@ bool typed_value_ready(const QString& name, const QString& text) {
         const auto v = parse_whole(text);
         return v && static_cast<double>(*v) >= rule->lo && static_cast<double>(*v) <= rule->hi;
     }
-    case FieldKind::Ratio: {
+    case FieldKind::Real: {
         const auto v = parse_real(text);
         return v && *v >= rule->lo && *v <= rule->hi;
     }
-    case FieldKind::Colour:
-        return true;
+    default: return true;
     }
-    return true;
 }
 
 }  // namespace lt

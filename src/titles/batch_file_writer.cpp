@@ -1,60 +1,67 @@
 #include "titles/batch_file_writer.h"
 
+#include "common/paths.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+
+#include <signal.h>
 
 namespace lt {
 
 namespace {
 
-std::filesystem::path fs_path(const QString& p) { return std::filesystem::path(p.toStdU16String()); }
-
-[[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw FileWriteError(QStringLiteral("无法写入 %1（%2）").arg(path, reason).toStdString());
-}
-
 // A short hidden name of its own, so long final names cannot push it past the file-name limit
 // and several runs (or threads) never share one.
-QString temp_name_in(const QString& folder) {
+QString temp_path_in(const QString& folder) {
     static std::atomic<unsigned long long> counter{0};
-    return QStringLiteral("%1/.lt-%2-%3.png.part")
-        .arg(folder, QString::number(QCoreApplication::applicationPid()), QString::number(counter.fetch_add(1)));
+    return join_path(folder, temp_file_name(QCoreApplication::applicationPid(), counter.fetch_add(1)));
+}
+
+bool process_running(long long pid) {
+    if (pid <= 0 || pid != static_cast<pid_t>(pid)) return false;
+    // EPERM: it runs, under another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
 
-void write_file_replacing(const QString& path, const QByteArray& bytes) {
+QString temp_file_name(long long pid, unsigned long long n) {
+    return QStringLiteral(".lt-%1-%2.png.part").arg(pid).arg(n);
+}
+
+void write_file_replacing(const QString& path, const QByteArray& bytes, const WriteCall& write) {
     const QString folder = QFileInfo(path).path();
-    QFile tmp;
     for (int attempt = 0;; ++attempt) {
-        tmp.setFileName(temp_name_in(folder));
-        // NewOnly: never write into a file someone else is writing; default permissions apply,
-        // unlike QTemporaryFile, which would leave the PNG readable by its owner only.
-        if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
-        if (attempt < 16 && QFileInfo::exists(tmp.fileName())) continue;
-        fail(path, tmp.errorString());
+        bool taken = false;
+        // Not synced to the disk: a batch writes thousands of files, and a crash leaves at most
+        // a temporary file, which the next run removes.
+        const QString reason = replace_file_via(path, temp_path_in(folder), bytes, false, write, &taken);
+        if (reason.isEmpty()) return;
+        if (taken && attempt < 16) continue;
+        throw FileWriteError(QStringLiteral("无法写入 %1（%2）").arg(path, reason).toStdString());
     }
+}
 
-    const bool written = tmp.write(bytes) == bytes.size() && tmp.flush();
-    const QString write_error = tmp.errorString();
-    tmp.close();
-    if (!written || tmp.error() != QFileDevice::NoError) {
-        QFile::remove(tmp.fileName());
-        fail(path, written ? tmp.errorString() : write_error);
+QStringList remove_stale_temp_files(const QString& folder) {
+    static const QRegularExpression ours(QStringLiteral("^\\.lt-([0-9]{1,18})-[0-9]{1,20}\\.png\\.part$"));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = ours.match(name);
+        if (!m.hasMatch()) continue;
+        const QString path = join_path(folder, name);
+        if (QFileInfo(path).isSymLink()) continue;
+        if (process_running(m.captured(1).toLongLong())) continue;
+        if (QFile::remove(path)) removed << name;
     }
-
-    // rename() replaces an existing file in one step; QFile::rename would refuse to.
-    std::error_code ec;
-    std::filesystem::rename(fs_path(tmp.fileName()), fs_path(path), ec);
-    if (ec) {
-        QFile::remove(tmp.fileName());
-        fail(path, QString::fromLocal8Bit(ec.message()));
-    }
+    return removed;
 }
 
 }  // namespace lt

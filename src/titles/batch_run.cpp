@@ -2,19 +2,25 @@
 
 #include "common/parse.h"
 #include "render/compose.h"
+#include "render/font.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
+#include "settings/save_cfg.h"
 #include "titles/batch_file_writer.h"
 #include "titles/batch_pipeline.h"
 #include "titles/output_names.h"
+#include "titles/title_entries.h"
 #include "titles/title_files.h"
-#include "settings/save_cfg.h"
+#include "titles/title_table.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
+#include <set>
 
 namespace lt {
 
@@ -36,13 +42,13 @@ private:
     bool& flag_;
 };
 
+}  // namespace
+
 // A composed title ready to write, with what the composition found worth telling.
 struct EncodedTitle {
     QByteArray png;
     QStringList hints;
 };
-
-}  // namespace
 
 QString BatchRun::_name_suffix() const {
     const bool main_on = ctx_.form.flag(QStringLiteral("var_draw_main"));
@@ -52,61 +58,59 @@ QString BatchRun::_name_suffix() const {
     return {};
 }
 
-BatchResult BatchRun::generate_pngs() { return run(std::nullopt); }
+// What a run works from once its checks have passed.
+struct BatchRun::Plan {
+    std::vector<QString> files;
+    std::vector<TitleEntry> entries;  // a title file, or one row of a table
+    QString out_dir;
+    QString out_folder;  // out_dir as Qt's file classes must see it to take it literally
+    QString suffix;
+    int copies = 0;
+    bool write_base = true;
+    int files_total = 0;
+    QString save_failure;  // the "[失败]" line of a settings save that failed, or empty
+};
 
-BatchResult BatchRun::generate_selected_pngs() { return run(list_.selected_entries()); }
+BatchResult BatchRun::generate_pngs() { return start(std::nullopt); }
 
-BatchResult BatchRun::run(const std::optional<std::vector<QString>>& only) {
-    UiPort& ui = *ctx_.ui;
+BatchResult BatchRun::generate_selected_pngs() { return start(list_.selected_entries()); }
+
+BatchResult BatchRun::start(const std::optional<std::vector<TitleEntry>>& only) {
     BatchResult result;
     const RunningMark running(ctx_.batch_running);
     if (stop_ == &own_stop_) own_stop_.clear();
 
-    auto refuse = [&](const QString& text) {
-        ui.message(MessageKind::Error, kErrorTitle, text);
-        result.outcome = BatchOutcome::Refused;
-        result.message = text;
-        return result;
-    };
-    // A failure in the middle of a run is shown where the user looks, in the log and in a box,
-    // instead of escaping the button's handler; files written so far stay.
-    auto fail = [&](const QString& text) {
-        ui.log_line(QStringLiteral("[失败] %1").arg(text));
-        ui.message(MessageKind::Error, kErrorTitle, text);
-        result.outcome = BatchOutcome::Failed;
-        result.message = text;
-        return result;
-    };
+    QString failure;
+    const QString save_failure = prepare(failure, !only);
+    if (!failure.isEmpty()) return fail(result, failure);
+    std::optional<Plan> plan = check(result, only);
+    if (!plan) return result;
+    plan->save_failure = save_failure;
+    if (!QDir().mkpath(plan->out_folder)) return fail(result, QStringLiteral("无法创建输出目录 %1").arg(plan->out_dir));
+    // Temporary files of runs that were killed before they could remove them.
+    remove_stale_temp_files(plan->out_folder);
+    run(*plan, result);
+    if (result.outcome == BatchOutcome::Completed) report(result);
+    return result;
+}
 
-    auto stopped = [&](int titles_done, int titles_total) {
-        const int total = result.base_count + result.copy_count;
-        ui.log_line(QStringLiteral("[停止] 已生成TXT=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
-                        .arg(titles_done)
-                        .arg(titles_total)
-                        .arg(result.base_count)
-                        .arg(result.copy_count)
-                        .arg(total));
-        result.outcome = BatchOutcome::Stopped;
-        result.message = QStringLiteral("已停止生成：已写出基础PNG %1 张，裂变PNG %2 张，合计 %3 张；其余 %4 个TXT未生成。")
-                             .arg(result.base_count)
-                             .arg(result.copy_count)
-                             .arg(total)
-                             .arg(titles_total - titles_done);
-        ui.message(MessageKind::Warning, QStringLiteral("提示"), result.message);
-        return result;
-    };
-
+// The form into the record, the list filled from the title folder when it is empty, the
+// automatic output folder, and one save. Returns the save's "[失败]" line, if any; a title folder
+// that cannot be listed puts its reason into failure.
+QString BatchRun::prepare(QString& failure, bool whole_list) {
     form_actions_._sync_cfg_from_ui();
 
-    if (!only && ctx_._txt_items.empty()) {
+    if (whole_list && ctx_._txt_items.empty()) {
         const QString dir = ctx_.cfg.txt_dir;
         if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
-            QStringList found;
+            QStringList found, unusable;
             try {
-                found = list_title_files(dir);
+                found = list_title_files(dir, &unusable);
             } catch (const std::exception& e) {
-                return fail(QStringLiteral("无法读取TXT文件夹（%1）").arg(what_of(e)));
+                failure = QStringLiteral("无法读取TXT文件夹（%1）").arg(what_of(e));
+                return {};
             }
+            for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
             ctx_._txt_items.assign(found.begin(), found.end());
             list_._rebuild_txt_listbox(true);
         }
@@ -118,46 +122,88 @@ BatchResult BatchRun::run(const std::optional<std::vector<QString>>& only) {
     }
 
     const QString save_error = write_cfg(ctx_);
+    if (save_error.isEmpty()) return {};
     const QString save_failure = QStringLiteral("[失败] %1").arg(save_error);
-    if (!save_error.isEmpty()) ui.log_line(save_failure);
+    ctx_.ui->log_line(save_failure);
+    return save_failure;
+}
 
-    if (ctx_.cfg.gen_main == 0 && ctx_.cfg.gen_bottom == 0)
-        return refuse(QStringLiteral("至少勾选一个生成内容（主标题或底部条）。"));
-
-    std::vector<QString> files;
-    for (const QString& p : only ? *only : ctx_._txt_items)
-        if (!p.isEmpty()) files.push_back(p);
-    if (files.empty()) return refuse(QStringLiteral("没有选择任何 TXT 文件。"));
-
-    const QString out_dir = ctx_.cfg.out_dir;
-    if (out_dir.isEmpty()) return refuse(QStringLiteral("输出目录为空。"));
-
-    const QString suffix = _name_suffix();
-    const bool keep_base = ctx_.cfg.keep_base_png != 0;
-    const int n = static_cast<int>(ctx_.cfg.make_variant_copies);
+// The refusals, in order; nothing is written when one applies.
+std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result,
+                                               const std::optional<std::vector<TitleEntry>>& only) {
+    if (ctx_.cfg.gen_main == 0 && ctx_.cfg.gen_bottom == 0) {
+        refuse(result, QStringLiteral("至少勾选一个生成内容（主标题或底部条）。"));
+        return std::nullopt;
+    }
+    Plan plan;
+    // A selection is run from the files its entries come from, each file once, in list order.
+    std::set<QString> wanted;
+    if (only) {
+        for (const TitleEntry& e : *only) {
+            if (e.path.isEmpty()) continue;
+            wanted.insert(entry_key(e));
+            if (std::find(plan.files.begin(), plan.files.end(), e.path) == plan.files.end()) plan.files.push_back(e.path);
+        }
+    } else {
+        for (const QString& p : ctx_._txt_items)
+            if (!p.isEmpty()) plan.files.push_back(p);
+    }
+    if (plan.files.empty()) {
+        refuse(result, QStringLiteral("没有选择任何 TXT 文件。"));
+        return std::nullopt;
+    }
+    plan.out_dir = ctx_.cfg.out_dir;
+    if (plan.out_dir.isEmpty()) {
+        refuse(result, QStringLiteral("输出目录为空。"));
+        return std::nullopt;
+    }
+    // Tables are read afresh, all before the first PNG: one that has become unreadable since
+    // it was listed stops the run with nothing written.
+    TitleEntries expanded = expand_title_entries(plan.files);
+    if (!expanded.failures.empty()) {
+        fail(result, table_error_text(expanded.failures.front().path, expanded.failures.front().reason));
+        return std::nullopt;
+    }
+    // Rows taken off the list stay off; a selection keeps only its own rows.
+    for (TitleEntry& e : expanded.entries)
+        if (list_.listed(e) && (!only || wanted.count(entry_key(e)))) plan.entries.push_back(std::move(e));
+    if (plan.entries.empty()) {
+        refuse(result, QStringLiteral("没有选择任何 TXT 文件。"));
+        return std::nullopt;
+    }
+    plan.suffix = _name_suffix();
+    plan.copies = static_cast<int>(ctx_.cfg.make_variant_copies);
     // One title would silently overwrite (or remove) another's PNG: nothing is written then.
-    if (const auto clashes = find_output_clashes(files, suffix, n); !clashes.empty())
-        return refuse(output_clash_text(clashes));
-
+    std::vector<OutputSource> sources;
+    sources.reserve(plan.entries.size());
+    for (const TitleEntry& e : plan.entries) sources.push_back({entry_key(e), entry_output_stem(e), entry_label(e)});
+    if (const auto clashes = find_output_clashes(sources, plan.suffix, plan.copies); !clashes.empty()) {
+        refuse(result, output_clash_text(clashes));
+        return std::nullopt;
+    }
     // Names are joined to the folder, never interpreted: a title named ":开场" or "~x" stays
     // inside the output folder.
-    const QString out_folder = literal_path(out_dir);
-    if (!QDir().mkpath(out_folder)) return fail(QStringLiteral("无法创建输出目录 %1").arg(out_dir));
+    plan.out_folder = literal_path(plan.out_dir);
+    plan.write_base = plan.copies == 0 || ctx_.cfg.keep_base_png != 0;
+    plan.files_total = static_cast<int>(plan.entries.size()) * ((plan.write_base ? 1 : 0) + plan.copies);
+    return plan;
+}
 
+void BatchRun::run(const Plan& plan, BatchResult& result) {
+    UiPort& ui = *ctx_.ui;
+    const std::vector<QString>& files = plan.files;
+    const std::vector<TitleEntry>& entries = plan.entries;
     ui.clear_log();
-    if (!save_error.isEmpty()) ui.log_line(save_failure);  // still worth knowing once the run starts
+    if (!plan.save_failure.isEmpty()) ui.log_line(plan.save_failure);  // still worth knowing once the run starts
     QString txt_folder = trim_ws(ctx_.form.text(QStringLiteral("var_txt_dir")));
     if (txt_folder.isEmpty()) txt_folder = parent_folder(files.front());
     // One substitution pass: a folder name holding "%2" must not take the later values.
     ui.log_line(QStringLiteral("[开始] TXT=%1  选中=%2  输出=%3  画布=%4x%5")
-                    .arg(txt_folder, QString::number(files.size()), out_dir, QString::number(ctx_.cfg.canvas_w),
+                    .arg(txt_folder, QString::number(entries.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
                          QString::number(ctx_.cfg.canvas_h)));
 
-    const bool write_base = n == 0 || keep_base;
-    const int files_per_title = (write_base ? 1 : 0) + n;
-    const int files_total = static_cast<int>(files.size()) * files_per_title;
     int files_done = 0;
-    ui.progress(0, files_total);
+    ui.progress(0, plan.files_total);
 
     // Every title is drawn with the same parameters: the form cannot change during a run.
     const ComposeParams params = compose_params_from_form(ctx_.form);
@@ -167,78 +213,135 @@ BatchResult BatchRun::run(const std::optional<std::vector<QString>>& only) {
     // fails no file of a later title has been written.
     // A thread more than there are titles would only be started and stopped. A single title is
     // drawn on this thread: handing it to a worker and back would only add two wake-ups.
-    const int threads = files.size() == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(files.size()));
+    const int threads = entries.size() == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(entries.size()));
     std::optional<WorkerPool> pool(std::in_place, threads);
     OrderedResults<EncodedTitle> ahead(*pool, static_cast<std::size_t>(pool->size()) + 2);
     // Workers keep their canvas from title to title; this thread keeps none after the run.
     const bool keep_canvas = threads > 0;
     std::size_t next_to_start = 0;
+    // How a file was read is told once per file: a table's notices come with its first row.
+    std::set<QString> noticed_files;
 
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        const QString& p = files[k];
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const TitleEntry& entry = entries[k];
         // Asked only between titles: every title is written with all its files or not at all,
         // and no temporary file is left behind.
         if (stop_->requested()) {
             pool.reset();
             ui.progress(0, 0);
-            return stopped(static_cast<int>(k), static_cast<int>(files.size()));
+            stopped(result, static_cast<int>(k), static_cast<int>(entries.size()));
+            return;
         }
         try {
-            while (next_to_start < files.size() && ahead.has_room()) {
-                const TitlePair titles = list_._get_titles_for_path(files[next_to_start]);
-                ahead.submit([params, titles, keep_canvas] {
+            while (next_to_start < entries.size() && ahead.has_room()) {
+                const TitleEntry& next = entries[next_to_start];
+                const EntryTitles read = list_.titles_for_entry(next);
+                const TitlePair titles = read.titles;
+                QStringList notices;
+                if (noticed_files.insert(next.path).second) notices = read.notices;
+                const ComposeParams entry_params = with_row_tags(params, next);
+                ahead.submit([entry_params, titles, notices, keep_canvas] {
                     // Each worker draws every title on the one canvas it keeps for the run.
                     thread_local Overlay spent;
-                    Overlay overlay = _compose_overlay(params, titles.main_title, titles.sub_title,
+                    Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title,
                                                        keep_canvas ? std::move(spent) : Overlay{});
                     EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}),
-                                         overlay.notes.texts()};
+                                         notices + overlay.notes.texts()};
                     if (keep_canvas) spent = std::move(overlay);
                     return encoded;
                 });
                 ++next_to_start;
             }
             const EncodedTitle encoded = ahead.take();
-            const QByteArray& png = encoded.png;
-
-            const QString base_name = base_png_name(p, suffix);
-            const QString base_path = join_path(out_folder, base_name);
-            if (write_base) {
-                write_file_replacing(base_path, png);
-                ++result.base_count;
-                ++files_done;
-                ui.log_line(QStringLiteral("[生成] %1").arg(base_name));
-            } else if (QFileInfo::exists(base_path)) {
-                QFile::remove(base_path);  // a failure leaves the old file; the copies still follow
-            }
-
-            for (int i = 1; i <= n; ++i) {
-                write_file_replacing(join_path(out_folder, copy_png_name(p, suffix, i)), png);
-                ++result.copy_count;
-                ++files_done;
-            }
-            if (n > 0) ui.log_line(QStringLiteral("        -> 裂变 _01.._%1").arg(copy_number(n)));
-            for (const QString& hint : encoded.hints)
-                ui.log_line(QStringLiteral("[提示] %1：%2").arg(QFileInfo(p).fileName(), hint));
-            ui.progress(files_done, files_total);
+            // Installed fonts skipped while drawing, told before the title that met them.
+            for (const QString& notice : take_font_notices()) ui.log_line(QStringLiteral("[提示] %1").arg(notice));
+            files_done += write_title(plan, entry, encoded, result);
+            ui.progress(files_done, plan.files_total);
         } catch (const std::exception& e) {
             pool.reset();  // stop rendering titles that will never be written
             ui.progress(0, 0);
-            return fail(QStringLiteral("%1：%2").arg(p, what_of(e)));
+            fail(result, QStringLiteral("%1：%2").arg(entry_label(entry), what_of(e)));
+            return;
         }
     }
     pool.reset();
     ui.progress(0, 0);
+}
 
+// Writes one title's files with its log lines; returns how many files it wrote. Throws on a
+// failed write.
+int BatchRun::write_title(const Plan& plan, const TitleEntry& entry, const EncodedTitle& encoded, BatchResult& result) {
+    UiPort& ui = *ctx_.ui;
+    const QString& p = entry.path;
+    const QString stem = entry_output_stem(entry);
+    const QByteArray& png = encoded.png;
+    int written = 0;
+    const QString base_name = base_png_name_of_stem(stem, plan.suffix);
+    const QString base_path = join_path(plan.out_folder, base_name);
+    if (plan.write_base) {
+        write_file_replacing(base_path, png);
+        ++result.base_count;
+        ++written;
+        ui.log_line(QStringLiteral("[生成] %1").arg(base_name));
+    } else if (QFileInfo::exists(base_path)) {
+        QFile::remove(base_path);  // a failure leaves the old file; the copies still follow
+    }
+
+    for (int i = 1; i <= plan.copies; ++i) {
+        write_file_replacing(join_path(plan.out_folder, copy_png_name_of_stem(stem, plan.suffix, i)), png);
+        ++result.copy_count;
+        ++written;
+    }
+    if (plan.copies > 0) ui.log_line(QStringLiteral("        -> 裂变 _01.._%1").arg(copy_number(plan.copies)));
+    for (const QString& hint : encoded.hints)
+        ui.log_line(QStringLiteral("[提示] %1：%2").arg(QFileInfo(p).fileName(), hint));
+    return written;
+}
+
+void BatchRun::report(BatchResult& result) {
     const int total = result.base_count + result.copy_count;
-    ui.log_line(QStringLiteral("[完成] 基础PNG=%1  裂变PNG=%2  合计=%3").arg(result.base_count).arg(result.copy_count).arg(total));
+    ctx_.ui->log_line(
+        QStringLiteral("[完成] 基础PNG=%1  裂变PNG=%2  合计=%3").arg(result.base_count).arg(result.copy_count).arg(total));
     result.message = QStringLiteral("生成完成：基础PNG %1 张，裂变PNG %2 张，合计 %3 张。")
                          .arg(result.base_count)
                          .arg(result.copy_count)
                          .arg(total);
-    if (ui.message_with_action(MessageKind::Info, QStringLiteral("完成"), result.message, QStringLiteral("打开输出目录")))
+    if (ctx_.ui->message_with_action(MessageKind::Info, QStringLiteral("完成"), result.message, QStringLiteral("打开输出目录")))
         list_.open_out_dir();
+}
+
+BatchResult& BatchRun::refuse(BatchResult& result, const QString& text) {
+    ctx_.ui->message(MessageKind::Error, kErrorTitle, text);
+    result.outcome = BatchOutcome::Refused;
+    result.message = text;
     return result;
+}
+
+// A failure in the middle of a run is shown where the user looks, in the log and in a box,
+// instead of escaping the button's handler; files written so far stay.
+BatchResult& BatchRun::fail(BatchResult& result, const QString& text) {
+    ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(text));
+    ctx_.ui->message(MessageKind::Error, kErrorTitle, text);
+    result.outcome = BatchOutcome::Failed;
+    result.message = text;
+    return result;
+}
+
+void BatchRun::stopped(BatchResult& result, int titles_done, int titles_total) {
+    const int total = result.base_count + result.copy_count;
+    ctx_.ui->log_line(QStringLiteral("[停止] 已生成TXT=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
+                          .arg(titles_done)
+                          .arg(titles_total)
+                          .arg(result.base_count)
+                          .arg(result.copy_count)
+                          .arg(total));
+    result.outcome = BatchOutcome::Stopped;
+    result.message = QStringLiteral("已停止生成：已写出基础PNG %1 张，裂变PNG %2 张，合计 %3 张；其余 %4 个TXT未生成。")
+                         .arg(result.base_count)
+                         .arg(result.copy_count)
+                         .arg(total)
+                         .arg(titles_total - titles_done);
+    ctx_.ui->message(MessageKind::Warning, QStringLiteral("提示"), result.message);
 }
 
 }  // namespace lt

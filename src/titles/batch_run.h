@@ -5,12 +5,15 @@
 #include "common/app_context.h"
 #include "settings/form_actions.h"
 #include "titles/batch_stop.h"
+#include "titles/title_entries.h"
 #include "titles/txt_list.h"
 
 #include <optional>
 #include <vector>
 
 namespace lt {
+
+struct EncodedTitle;
 
 // Stopped: the user asked the run to end; the titles before stayed written.
 enum class BatchOutcome { Completed, Refused, Failed, Stopped };
@@ -44,8 +47,21 @@ public:
     bool running() const { return ctx_.batch_running; }
 
 private:
-    // only: the entries to write; nothing for the whole list.
-    BatchResult run(const std::optional<std::vector<QString>>& only);
+    struct Plan;
+
+    // A run in four steps: prepare the record, the list and the output folder; check what
+    // would refuse the run; run the titles; report the counts.
+    // only: the entries to write ("生成所选"); nothing for the whole list.
+    BatchResult start(const std::optional<std::vector<TitleEntry>>& only);
+    QString prepare(QString& failure, bool whole_list);
+    std::optional<Plan> check(BatchResult& result, const std::optional<std::vector<TitleEntry>>& only);
+    void run(const Plan& plan, BatchResult& result);
+    int write_title(const Plan& plan, const TitleEntry& entry, const EncodedTitle& encoded, BatchResult& result);
+    void report(BatchResult& result);
+
+    BatchResult& refuse(BatchResult& result, const QString& text);
+    BatchResult& fail(BatchResult& result, const QString& text);
+    void stopped(BatchResult& result, int titles_done, int titles_total);
 
     AppContext& ctx_;
     TxtListActions& list_;

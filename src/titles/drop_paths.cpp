@@ -1,6 +1,7 @@
 #include "titles/drop_paths.h"
 
 #include "common/parse.h"
+#include "titles/title_entries.h"
 #include "titles/title_files.h"
 
 #include <QDir>
@@ -80,7 +81,7 @@ void DropActions::_handle_drop_txt_multi(const QStringList& paths) {
     }
     QStringList titles;
     for (const QString& p : cleaned) {
-        if (has_title_ext(p) && QFileInfo(p).isFile()) titles << p;
+        if (is_title_source(p) && QFileInfo(p).isFile()) titles << p;
     }
     if (titles.isEmpty()) {
         ctx_.ui->message(MessageKind::Error, QStringLiteral("无效拖入"), QStringLiteral("请拖入 TXT 文件夹 或 .txt 文件。"));

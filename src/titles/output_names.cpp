@@ -13,12 +13,18 @@ namespace lt {
 
 QString copy_number(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
+QString base_png_name_of_stem(const QString& stem, const QString& suffix) { return stem + suffix + QStringLiteral(".png"); }
+
+QString copy_png_name_of_stem(const QString& stem, const QString& suffix, int i) {
+    return QStringLiteral("%1%2_%3.png").arg(stem, suffix, copy_number(i));
+}
+
 QString base_png_name(const QString& title_file, const QString& suffix) {
-    return file_stem(title_file) + suffix + QStringLiteral(".png");
+    return base_png_name_of_stem(file_stem(title_file), suffix);
 }
 
 QString copy_png_name(const QString& title_file, const QString& suffix, int i) {
-    return QStringLiteral("%1%2_%3.png").arg(file_stem(title_file), suffix, copy_number(i));
+    return copy_png_name_of_stem(file_stem(title_file), suffix, i);
 }
 
 namespace {
@@ -34,6 +40,13 @@ int copy_index_of(QStringView text, int copies) {
 }  // namespace
 
 std::vector<OutputClash> find_output_clashes(const std::vector<QString>& title_files, const QString& suffix, int copies) {
+    std::vector<OutputSource> sources;
+    sources.reserve(title_files.size());
+    for (const QString& f : title_files) sources.push_back({resolved_key(f), file_stem(f), f});
+    return find_output_clashes(sources, suffix, copies);
+}
+
+std::vector<OutputClash> find_output_clashes(const std::vector<OutputSource>& sources, const QString& suffix, int copies) {
     // Names are worked out per full stem ("{stem}{suffix}") rather than listed one by one, so
     // a long list with many copies costs no more than its titles. In copy mode every title
     // touches its un-numbered name (written, or removed as a leftover) and its copy names;
@@ -42,17 +55,16 @@ std::vector<OutputClash> find_output_clashes(const std::vector<QString>& title_f
     QHash<QString, QStringList> by_stem;  // full stem -> distinct title files, in list order
     std::vector<QString> stems;           // full stems in order of their first title
     QSet<QString> seen_files;
-    for (const QString& f : title_files) {
-        const QString key = resolved_key(f);
-        if (seen_files.contains(key)) continue;
-        seen_files.insert(key);
-        const QString stem = file_stem(f) + suffix;
+    for (const OutputSource& source : sources) {
+        if (seen_files.contains(source.key)) continue;
+        seen_files.insert(source.key);
+        const QString stem = source.stem + suffix;
         auto it = by_stem.find(stem);
         if (it == by_stem.end()) {
             stems.push_back(stem);
             it = by_stem.insert(stem, {});
         }
-        it->append(f);
+        it->append(source.label);
     }
 
     // Ordered by the list position of the name's first title.

@@ -11,9 +11,12 @@ namespace lt {
 // Copy numbers have at least two digits: 01 … 09, 10 … 99, 100 … 200.
 QString copy_number(int i);
 
-// "{stem}{suffix}.png" and "{stem}{suffix}_{index}.png".
+// "{stem}{suffix}.png" and "{stem}{suffix}_{index}.png", stem being the title file's.
 QString base_png_name(const QString& title_file, const QString& suffix);
 QString copy_png_name(const QString& title_file, const QString& suffix, int i);
+// The same from a given stem (a table row's output name).
+QString base_png_name_of_stem(const QString& stem, const QString& suffix);
+QString copy_png_name_of_stem(const QString& stem, const QString& suffix, int i);
 
 // A file name that two or more listed titles would write (or, for a title whose un-numbered
 // file is removed in copy mode, delete), with those titles in list order.
@@ -27,6 +30,15 @@ struct OutputClash {
 // per title (0 for none); with copies, each title's un-numbered name counts whether it is
 // written or removed.
 std::vector<OutputClash> find_output_clashes(const std::vector<QString>& title_files, const QString& suffix, int copies);
+
+// One title of a run: what tells it apart (a title listed twice counts once), the stem its PNGs
+// are named by, and how a refusal names it.
+struct OutputSource {
+    QString key;
+    QString stem;
+    QString label;
+};
+std::vector<OutputClash> find_output_clashes(const std::vector<OutputSource>& sources, const QString& suffix, int copies);
 
 // The refusal's text: each clashing name with its titles, at most ten, then "……".
 QString output_clash_text(const std::vector<OutputClash>& clashes);

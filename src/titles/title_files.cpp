@@ -1,15 +1,21 @@
 #include "titles/title_files.h"
 
+#include "common/io_errors.h"
 #include "common/parse.h"
+#include "titles/text_decoding.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lt {
 
@@ -59,75 +65,37 @@ QString literal_path(const QString& path) {
     return path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
 }
 
-namespace {
-
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). A byte that does not
-// begin a complete valid sequence is dropped, and decoding resumes at the next byte, so a broken
-// sequence never swallows the valid character after it.
-QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
-    // Built unit by unit: QString::fromUcs4 would swallow a leading U+FEFF as a UTF-32 mark.
-    QString out;
-    out.reserve(bytes.size());
-    auto put = [&out](char32_t cp) {
-        if (QChar::requiresSurrogates(cp)) {
-            out.append(QChar(QChar::highSurrogate(cp)));
-            out.append(QChar(QChar::lowSurrogate(cp)));
-        } else {
-            out.append(QChar(static_cast<char16_t>(cp)));
-        }
-    };
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    auto cont = [&](qsizetype i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return i < n && s[i] >= lo && s[i] <= hi;
-    };
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            put(c);
-            ++i;
-        } else if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
-            put((char32_t(c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-            i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;
-            const unsigned char hi = c == 0xED ? 0x9F : 0xBF;
-            if (cont(i + 1, lo, hi) && cont(i + 2)) {
-                put((char32_t(c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-                i += 3;
-            } else {
-                ++i;
-            }
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            const unsigned char lo = c == 0xF0 ? 0x90 : 0x80;
-            const unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;
-            if (cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3)) {
-                put((char32_t(c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
-                              (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F));
-                i += 4;
-            } else {
-                ++i;
-            }
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 TitleRead read_title_file(const QString& path) {
     QByteArray bytes;
-    if (QFileInfo(literal_path(path)).isFile()) {
+    QString unreadable;
+    bool longer = false;
+    const QFileInfo info(literal_path(path));
+    if (info.isFile()) {
         QFile f(literal_path(path));
-        if (f.open(QIODevice::ReadOnly)) bytes = f.read(TITLE_READ_MAX_BYTES);
+        if (f.open(QIODevice::ReadOnly)) {
+            errno = 0;
+            bytes = f.read(TITLE_READ_MAX_BYTES);
+            if (f.error() != QFileDevice::NoError) unreadable = io_error_reason(errno);
+            else longer = bytes.size() == TITLE_READ_MAX_BYTES && !f.atEnd();
+        } else {
+            // QFile keeps the reason in English only; the system's errno says it in ours.
+            errno = 0;
+            const int fd = ::open(QFile::encodeName(literal_path(path)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            unreadable = io_error_reason(fd >= 0 ? 0 : errno);
+        }
+    } else if (info.exists()) {
+        unreadable = QStringLiteral("不是普通文件");
+    } else {
+        unreadable = io_error_reason(ENOENT);  // listed, then removed or renamed
     }
-    const QString text = decode_utf8_dropping_invalid(bytes);
-    // Editors on Windows commonly save UTF-8 with a byte-order mark; it is no text of the title.
-    QStringView rest(text);
-    if (rest.startsWith(QChar(0xFEFF))) rest = rest.mid(1);
+    const bool read = unreadable.isEmpty();
+    TitleRead r;
+    r.unreadable = unreadable;
+    const DecodedText decoded = decode_text(bytes, longer);
+    if (const QString notice = encoding_notice(decoded.encoding); !notice.isEmpty()) r.notices << notice;
+    // The byte-order mark that editors on Windows write is gone already; a second one stays.
+    QStringView rest(decoded.text);
 
     QString counted[2];
     bool cut[2] = {false, false};
@@ -149,9 +117,10 @@ TitleRead read_title_file(const QString& path) {
         }
         counted[found++] = line;
     }
-    TitleRead r;
     if (found == 0) {
         r.titles = {file_stem(path), QString()};
+        // An unfinished file would otherwise ship its file name as the title unnoticed.
+        if (read) r.notices << QStringLiteral("标题文件为空，主标题使用文件名。");
         return r;
     }
     r.titles = {counted[0], counted[1]};
@@ -162,7 +131,34 @@ TitleRead read_title_file(const QString& path) {
 
 TitlePair read_title_txt(const QString& path) { return read_title_file(path).titles; }
 
-QStringList list_title_files(const QString& folder) {
+QString name_with_escapes(const QByteArray& name) {
+    QString out;
+    const auto* s = reinterpret_cast<const unsigned char*>(name.constData());
+    const qsizetype n = name.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // The longest valid UTF-8 sequence at i, by the strict decoder above.
+        qsizetype len = s[i] < 0x80 ? 1 : s[i] >= 0xF0 ? 4 : s[i] >= 0xE0 ? 3 : 2;
+        if (i + len <= n) {
+            const QByteArray piece = name.mid(i, len);
+            const QString decoded = decode_utf8_dropping_invalid(piece);
+            if (!decoded.isEmpty() && decoded.toUtf8() == piece) {
+                out += decoded;
+                i += len;
+                continue;
+            }
+        }
+        out += QStringLiteral("\\x%1").arg(s[i], 2, 16, QLatin1Char('0'));
+        ++i;
+    }
+    return out;
+}
+
+QString unusable_name_line(const QString& escaped_name) {
+    return QStringLiteral("[跳过] 文件名不是有效的 UTF-8：%1").arg(escaped_name);
+}
+
+QStringList list_title_files(const QString& folder, QStringList* unusable) {
     namespace fs = std::filesystem;
     const fs::path dir(QFile::encodeName(folder).toStdString());
     std::error_code ec;
@@ -172,10 +168,17 @@ QStringList list_title_files(const QString& folder) {
     std::vector<std::pair<std::vector<char32_t>, QString>> found;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());
-        const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
+        const QByteArray raw = QByteArray::fromStdString(it->path().filename().native());
+        const QString name = QFile::decodeName(raw);
         if (!has_title_ext(name)) continue;
         std::error_code type_ec;
         if (!it->is_regular_file(type_ec)) continue;  // follows links: a link to a file counts, a dangling one not
+        // A name the text cannot carry back to its bytes would open another file (two names
+        // that differ only in broken bytes decode alike) or none at all.
+        if (QFile::encodeName(name) != raw) {
+            if (unusable) *unusable << name_with_escapes(raw);
+            continue;
+        }
         found.emplace_back(lower_codepoints(name), name);
     }
     if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());

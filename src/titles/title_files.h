@@ -41,6 +41,10 @@ struct TitleRead {
     TitlePair titles;
     bool main_cut = false;  // the first counted line was cut to TITLE_LINE_MAX_CHARS
     bool sub_cut = false;   // the second one was
+    QString unreadable;     // why the file could not be read, in words; empty when it was read
+    // What the user should know about how the file was read, each worth one "[提示] {file
+    // name}：{notice}" line: not UTF-8, empty.
+    QStringList notices;
 };
 
 // First counted line and second counted line; (stem, "") for an empty or unreadable file.
@@ -52,9 +56,17 @@ struct ListingError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 // The folder's direct title files (regular files, links to files count), as "{folder}/{name}",
-// sorted by lower-cased name code point by code point, stable. Throws ListingError when the
-// folder cannot be listed.
-QStringList list_title_files(const QString& folder);
+// sorted by lower-cased name code point by code point, stable. A name whose bytes a path text
+// cannot carry (not valid UTF-8, so the text would name another file or none) is left out and,
+// when unusable is given, added to it as name_with_escapes shows it. Throws ListingError when
+// the folder cannot be listed.
+QStringList list_title_files(const QString& folder, QStringList* unusable = nullptr);
+
+// A file name's bytes as text, with every byte that is not part of valid UTF-8 written as
+// "\xff" (lower-case hex digits).
+QString name_with_escapes(const QByteArray& name);
+// The log line for a title file left out that way: "[跳过] 文件名不是有效的 UTF-8：{name}".
+QString unusable_name_line(const QString& escaped_name);
 
 
 // The fully resolved absolute path, or the text unchanged when it cannot be resolved.

@@ -2,8 +2,10 @@
 
 #include "common/parse.h"
 #include "settings/cfg_file.h"
-#include "titles/title_files.h"
 #include "settings/save_cfg.h"
+#include "titles/table_error.h"
+#include "titles/title_files.h"
+#include "titles/title_table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,11 +34,12 @@ QString txt_count_label(std::size_t selected, std::size_t total) {
     return QStringLiteral("已选：%1/%2").arg(selected).arg(total);
 }
 
-QStringList txt_row_texts(const std::vector<QString>& items) {
-    QStringList rows = txt_display_strings(items);
-    for (std::size_t i = 0; i < items.size(); ++i) {
+QStringList txt_row_texts(const std::vector<TitleEntry>& entries) {
+    QStringList rows = title_entry_display_strings(entries);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].row) continue;  // a row's text already ends in its main title
         const qsizetype row = static_cast<qsizetype>(i);
-        rows[row] += QStringLiteral("：") + read_title_file(items[i]).titles.main_title;
+        rows[row] += QStringLiteral("：") + read_title_file(entries[i].path).titles.main_title;
     }
     return rows;
 }
@@ -54,13 +57,35 @@ QStringList txt_display_strings(const std::vector<QString>& items) {
 }
 
 TitlePair TxtListActions::_get_titles_for_path(const QString& path) const {
+    return titles_for_entry({path, std::nullopt, {}}).titles;
+}
+
+EntryTitles TxtListActions::titles_for_entry(const TitleEntry& entry) const {
+    if (entry.row) return {entry.row->titles, entry.table_notices};
+    const QString& path = entry.path;
     const TitleRead read = read_title_file(path);
     TitlePair t = read.titles;
     const bool use_name = ctx_.form.flag(kUseTxtName);
     if (use_name) t.main_title = file_stem(path);
+    if (!read.unreadable.isEmpty() && ctx_.ui)
+        ctx_.ui->log_line(QStringLiteral("[提示] %1：无法读取标题文件（%2），主标题使用文件名。").arg(file_name(path), read.unreadable));
     if (((read.main_cut && !use_name) || read.sub_cut) && ctx_.ui)
         ctx_.ui->log_line(QStringLiteral("[提示] %1：标题行超过 %2 个字符，只取前 %2 个。").arg(path).arg(TITLE_LINE_MAX_CHARS));
-    return t;
+    return {t, read.notices};
+}
+
+const std::vector<TitleEntry>& TxtListActions::entries() const {
+    if (!entries_files_ || *entries_files_ != ctx_._txt_items) {
+        entries_.clear();
+        for (TitleEntry& e : expand_title_entries(ctx_._txt_items).entries)
+            if (listed(e)) entries_.push_back(std::move(e));
+        entries_files_ = ctx_._txt_items;
+    }
+    return entries_;
+}
+
+bool TxtListActions::listed(const TitleEntry& entry) const {
+    return !entry.row || !removed_rows_.contains(entry_key(entry));
 }
 
 void TxtListActions::_set_txt_dir(const QString& folder, bool auto_select, const QString& select_txt) {
@@ -70,12 +95,13 @@ void TxtListActions::_set_txt_dir(const QString& folder, bool auto_select, const
         ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("TXT文件夹不存在。"));
         return;
     }
-    QStringList files;
+    QStringList files, unusable;
     try {
-        files = list_title_files(folder);
+        files = list_title_files(folder, &unusable);
     } catch (const ListingError&) {
         return;  // an unreadable folder leaves the list and the settings as they were
     }
+    for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
     if (files.isEmpty()) {
         ctx_._txt_items.clear();
         _rebuild_txt_listbox(false);
@@ -97,12 +123,29 @@ void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) 
     for (const QString& raw : paths) {
         const QString p = clean_path(raw);
         if (p.isEmpty()) continue;
-        if (has_title_ext(p) && QFileInfo(p).isFile()) qualifying << p;
+        if (is_title_source(p) && QFileInfo(p).isFile()) qualifying << p;
     }
     if (qualifying.isEmpty()) {
         ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("未选择有效的 .txt 文件。"));
         return;
     }
+    // A table that cannot be read is named in a box and left out; the rest still come in.
+    bool table_failed = false;
+    for (qsizetype i = 0; i < qualifying.size();) {
+        if (!is_table_path(qualifying[i])) {
+            ++i;
+            continue;
+        }
+        try {
+            read_title_table(qualifying[i]);
+            ++i;
+        } catch (const TableError& e) {
+            ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), table_error_text(qualifying[i], e.reason_text));
+            qualifying.removeAt(i);
+            table_failed = true;
+        }
+    }
+    if (qualifying.isEmpty() && table_failed) return;
     const QString first = qualifying.front();
     const QString first_folder = parent_folder(first);
 
@@ -113,6 +156,11 @@ void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) 
         if (ctx_.cfg.user_set_out == 0) _apply_auto_out_dir();
     }
 
+    // A table chosen again comes back whole.
+    for (const QString& p : qualifying) {
+        const QString prefix = resolved_key(p) + QLatin1Char('\n');
+        std::erase_if(removed_rows_, [&](const QString& key) { return key.startsWith(prefix); });
+    }
     std::set<QString> keys;
     for (const QString& p : items) keys.insert(resolved_key(p));
     int added = 0;
@@ -152,21 +200,22 @@ void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) 
 
 void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<QString>& select_path,
                                           const QString& select_name) {
-    const auto& items = ctx_._txt_items;
-    const QStringList rows = txt_row_texts(items);
+    entries_files_.reset();  // a table may have changed since it was last read
+    const std::vector<TitleEntry>& list = entries();
+    const QStringList rows = txt_row_texts(list);
     std::optional<int> chosen;
-    if (!items.empty()) {
+    if (!list.empty()) {
         if (select_path && !select_path->isEmpty()) {
             const QString want = resolved_key(*select_path);
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (resolved_key(items[i]) == want) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (resolved_key(list[i].path) == want) {
                     chosen = static_cast<int>(i);
                     break;
                 }
             }
         } else if (!select_name.isEmpty()) {
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (file_name(items[i]) == select_name) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (file_name(list[i].path) == select_name) {
                     chosen = static_cast<int>(i);
                     break;
                 }
@@ -174,7 +223,8 @@ void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<
         }
         if (!chosen && auto_select) chosen = 0;
     }
-    ctx_.ui->show_txt_rows(rows, txt_count_label(chosen ? 1 : 0, items.size()), chosen);
+    // 已选 counts what a run would write: title files and table rows.
+    ctx_.ui->show_txt_rows(rows, txt_count_label(chosen ? 1 : 0, list.size()), chosen);
 }
 
 void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_txt) {
@@ -183,8 +233,10 @@ void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_t
         if (folder.isEmpty()) folder = ctx_.cfg.txt_dir;
         if (is_folder(folder)) {
             try {
-                const QStringList files = list_title_files(folder);
+                QStringList unusable;
+                const QStringList files = list_title_files(folder, &unusable);
                 ctx_._txt_items.assign(files.begin(), files.end());
+                for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
             } catch (const ListingError&) {
                 // start-up goes on with an empty list
             }
@@ -193,37 +245,78 @@ void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_t
     _rebuild_txt_listbox(auto_select, std::nullopt, select_txt);
 }
 
-std::optional<QString> TxtListActions::_selected_txt_path() const {
+std::optional<TitleEntry> TxtListActions::_selected_entry() const {
     const std::optional<int> row = ctx_.ui->selected_txt_row();
-    if (!row || *row < 0 || static_cast<std::size_t>(*row) >= ctx_._txt_items.size()) return std::nullopt;
-    const QString& path = ctx_._txt_items[static_cast<std::size_t>(*row)];
-    if (!QFileInfo::exists(path)) return std::nullopt;
-    return path;
+    const std::vector<TitleEntry>& list = entries();
+    if (!row || *row < 0 || static_cast<std::size_t>(*row) >= list.size()) return std::nullopt;
+    const TitleEntry& entry = list[static_cast<std::size_t>(*row)];
+    if (!QFileInfo::exists(entry.path)) return std::nullopt;
+    return entry;
 }
 
-std::vector<QString> TxtListActions::selected_entries() const {
-    std::vector<QString> entries;
-    for (int row : ctx_.ui->selected_txt_rows())
-        if (row >= 0 && static_cast<std::size_t>(row) < ctx_._txt_items.size())
-            entries.push_back(ctx_._txt_items[static_cast<std::size_t>(row)]);
-    return entries;
+std::optional<QString> TxtListActions::_selected_txt_path() const {
+    const std::optional<TitleEntry> entry = _selected_entry();
+    if (!entry) return std::nullopt;
+    return entry->path;
+}
+
+std::vector<TitleEntry> TxtListActions::selected_entries() const {
+    const std::vector<TitleEntry>& list = entries();
+    std::vector<int> rows = ctx_.ui->selected_txt_rows();
+    std::sort(rows.begin(), rows.end());
+    std::vector<TitleEntry> chosen;
+    for (int row : rows)
+        if (row >= 0 && static_cast<std::size_t>(row) < list.size()) chosen.push_back(list[static_cast<std::size_t>(row)]);
+    return chosen;
 }
 
 void TxtListActions::show_selection_count() {
-    ctx_.ui->show_txt_count(txt_count_label(ctx_.ui->selected_txt_rows().size(), ctx_._txt_items.size()));
+    ctx_.ui->show_txt_count(txt_count_label(ctx_.ui->selected_txt_rows().size(), entries().size()));
 }
 
 void TxtListActions::remove_selected_entries() {
+    const std::vector<TitleEntry> list = entries();
     std::vector<int> rows = ctx_.ui->selected_txt_rows();
-    auto& items = ctx_._txt_items;
-    std::erase_if(rows, [&](int r) { return r < 0 || static_cast<std::size_t>(r) >= items.size(); });
+    std::erase_if(rows, [&](int r) { return r < 0 || static_cast<std::size_t>(r) >= list.size(); });
     if (rows.empty()) return;
     std::sort(rows.begin(), rows.end());
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) items.erase(items.begin() + *it);
-    const std::size_t next = std::min(static_cast<std::size_t>(rows.front()), items.size() - (items.empty() ? 0 : 1));
-    const std::optional<QString> select = items.empty() ? std::nullopt : std::optional<QString>(items[next]);
-    _rebuild_txt_listbox(false, select);
-    ctx_.ui->log_line(QStringLiteral("[TXT] 已从列表移除：%1 个（共 %2 个；文件未删除）").arg(rows.size()).arg(items.size()));
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+
+    // A title file leaves the list; a table row is marked removed, and a table with no rows
+    // left leaves the list too.
+    std::set<QString> gone_files;
+    for (int r : rows) {
+        const TitleEntry& e = list[static_cast<std::size_t>(r)];
+        if (e.row)
+            removed_rows_.insert(entry_key(e));
+        else
+            gone_files.insert(e.path);
+    }
+    std::map<QString, int> rows_left;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].row && !std::binary_search(rows.begin(), rows.end(), static_cast<int>(i))) ++rows_left[list[i].path];
+    for (const int r : rows) {
+        const TitleEntry& e = list[static_cast<std::size_t>(r)];
+        if (e.row && rows_left[e.path] == 0) gone_files.insert(e.path);
+    }
+    auto& items = ctx_._txt_items;
+    std::erase_if(items, [&](const QString& p) { return gone_files.contains(p); });
+    entries_files_.reset();
+
+    // The entry that took the first removed one's place, or the new last one.
+    std::optional<TitleEntry> next;
+    for (std::size_t i = static_cast<std::size_t>(rows.front()); i < list.size() && !next; ++i)
+        if (!std::binary_search(rows.begin(), rows.end(), static_cast<int>(i))) next = list[i];
+    for (std::size_t i = static_cast<std::size_t>(rows.front()); i-- > 0 && !next;) next = list[i];
+    const std::vector<TitleEntry>& now = entries();
+    std::optional<int> chosen;
+    if (next) {
+        const QString key = entry_key(*next);
+        for (std::size_t i = 0; i < now.size() && !chosen; ++i)
+            if (entry_key(now[i]) == key) chosen = static_cast<int>(i);
+    }
+    ctx_.ui->show_txt_rows(txt_row_texts(now), txt_count_label(chosen ? 1 : 0, now.size()), chosen);
+    ctx_.ui->log_line(QStringLiteral("[TXT] 已从列表移除：%1 个（共 %2 个；文件未删除）").arg(rows.size()).arg(entries().size()));
     ctx_.refresh_preview();
 }
 
@@ -246,7 +339,10 @@ QString picker_start_folder(const FormValues& form) {
 void TxtListActions::pick_txt_files() {
     const QStringList chosen = ctx_.ui->ask_open_files(
         QStringLiteral("选择TXT文件（可多选）"), picker_start_folder(ctx_.form),
-        {{QStringLiteral("TXT 文件"), QStringLiteral("*.txt")}, {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
+        {{QStringLiteral("标题文件（TXT、表格）"), QStringLiteral("*.txt;*.csv;*.xlsx")},
+         {QStringLiteral("TXT 文件"), QStringLiteral("*.txt")},
+         {QStringLiteral("表格"), QStringLiteral("*.csv;*.xlsx")},
+         {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
     if (chosen.isEmpty()) return;
     _add_txt_files(chosen, true);
 }
@@ -259,6 +355,7 @@ void TxtListActions::pick_txt_folder() {
 
 void TxtListActions::clear_txt_list() {
     ctx_._txt_items.clear();
+    removed_rows_.clear();
     _rebuild_txt_listbox(false);
     save_cfg(ctx_);
     ctx_.ui->log_line(QStringLiteral("[TXT] 已清空列表。"));

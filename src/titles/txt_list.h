@@ -5,24 +5,42 @@
 
 #include "common/app_context.h"
 #include "common/types.h"
+#include "titles/title_entries.h"
 
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace lt {
 
 // Display names of the entries: the file name, or "{parent}/{name}" where names repeat.
 QStringList txt_display_strings(const std::vector<QString>& items);
-// Row texts of the list box: each display name followed by the file's main title,
-// "{name}：{main title}", so that a list of 第1集.txt … says what each one holds.
-QStringList txt_row_texts(const std::vector<QString>& items);
+// Row texts of the list box: a title file's display name followed by the file's main title,
+// "{name}：{main title}", so that a list of 第1集.txt … says what each one holds; a table row
+// as "{table file name} · {row}：{main title}".
+QStringList txt_row_texts(const std::vector<TitleEntry>& entries);
 // The count label: "已选：{selected}/{total}".
 QString txt_count_label(std::size_t selected, std::size_t total);
+
+// An entry's titles, with what the user should know about how they were read (each worth one
+// "[提示] {file name}：{notice}" line).
+struct EntryTitles {
+    TitlePair titles;
+    QStringList notices;
+};
 
 class TxtListActions {
 public:
     explicit TxtListActions(AppContext& ctx) : ctx_(ctx) {}
 
     TitlePair _get_titles_for_path(const QString& path) const;
+    // A title file's titles as _get_titles_for_path gives them; a table row's from its cells
+    // ("标题取TXT文件名" does not apply: the main-title column is the title). A row carries
+    // its table's notices.
+    EntryTitles titles_for_entry(const TitleEntry& entry) const;
+    // The list box's entries: one per title file, one per table row. They follow _txt_items,
+    // reading the tables again whenever the files listed there changed.
+    const std::vector<TitleEntry>& entries() const;
 
     void _set_txt_dir(const QString& folder, bool auto_select = true, const QString& select_txt = {});
     void _add_txt_files(const QStringList& paths, bool auto_select = true);
@@ -30,8 +48,12 @@ public:
                               const QString& select_name = {});
     void _refresh_txt_list(bool auto_select = true, const QString& select_txt = {});
     std::optional<QString> _selected_txt_path() const;
+    // The selected entry, when its file still exists.
+    std::optional<TitleEntry> _selected_entry() const;
     // The entries of every selected row, in list order.
-    std::vector<QString> selected_entries() const;
+    std::vector<TitleEntry> selected_entries() const;
+    // False for a table row the user took off the list; a run leaves it out too.
+    bool listed(const TitleEntry& entry) const;
     void _on_list_select();
     // The selection changed: the count label follows.
     void show_selection_count();
@@ -53,6 +75,10 @@ public:
 
 private:
     AppContext& ctx_;
+    mutable std::vector<TitleEntry> entries_;
+    mutable std::optional<std::vector<QString>> entries_files_;  // the _txt_items entries_ were made from
+    // entry_key of the table rows removed from the list; a table listed again brings them back.
+    std::set<QString> removed_rows_;
 };
 
 }  // namespace lt

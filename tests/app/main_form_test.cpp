@@ -221,6 +221,24 @@ TEST_F(MainFormTest, FontPickersWriteTheChosenPathAndRefresh) {
     }
 }
 
+TEST_F(MainFormTest, FontChosenByNameFillsTheFieldWithItsFace) {
+    start_shown();
+    int refreshed = 0;
+    app->context().refresh_preview = [&] { ++refreshed; };
+    const QString mono = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc#1");
+    ui.font_answers = {{FontChoice::Face, mono}, {FontChoice::Cancelled, {}}};
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_pick_main_font")), Qt::LeftButton);
+    EXPECT_EQ(form("var_main_font"), mono);
+    EXPECT_EQ(refreshed, 1);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_pick_small_font")), Qt::LeftButton);
+    EXPECT_EQ(form("var_small_font"), QString());
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_TRUE(ui.dialog_titles.isEmpty()) << "no file dialog";
+    ASSERT_EQ(ui.font_asks.size(), 2);
+    EXPECT_TRUE(ui.font_asks[0].startsWith(QStringLiteral("选择主标题字体|")));
+    EXPECT_TRUE(ui.font_asks[1].startsWith(QStringLiteral("选择小字字体|")));
+}
+
 TEST_F(MainFormTest, EachColourButtonWritesItsOwnValue) {
     start_shown();
     int refreshed = 0;

@@ -10,7 +10,9 @@
 #include "titles/batch_run.h"
 
 #include "support/recording_ui.h"
+#include "support/encoded_text.h"
 #include "support/temp_home.h"
+#include "support/test_clips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -267,6 +269,43 @@ TEST_F(PreviewWindowTest, UndecodableBackgroundLogsAndKeepsThePicture) {
     EXPECT_EQ(canvas()->picture(), before);
 }
 
+TEST_F(PreviewWindowTest, VideoBackgroundUprightAtTheChosenSecond) {
+    // Stored on its side with a display matrix, as a phone stores portrait video.
+    test::ClipSpec spec;
+    spec.stored_rotated = true;
+    const QString clip = home.file("竖拍.mov");
+    ASSERT_EQ(test::write_test_clip(clip, spec), QString());
+    ctx.form.set_text("var_bg", clip);
+    preview->open_preview_window();
+    const QImage at_half = canvas()->picture();
+    // Red band over the top quarter of the upright picture, the frame's grey below it.
+    EXPECT_NEAR(qRed(at_half.pixel(at_half.width() / 2, 2)), 220, 12);
+    EXPECT_NEAR(qGreen(at_half.pixel(at_half.width() / 2, 2)), 30, 12);
+    EXPECT_NEAR(qRed(at_half.pixel(2, at_half.height() - 3)), test::frame_grey(5), 12);
+
+    ctx.form.set_text("var_bg_time", "0.8");
+    preview->_refresh_preview();
+    EXPECT_NEAR(qGreen(canvas()->picture().pixel(2, at_half.height() - 3)), test::frame_grey(8), 12);
+    EXPECT_TRUE(ui.log.isEmpty());
+    EXPECT_EQ(preview->notice_text(), "");
+}
+
+TEST_F(PreviewWindowTest, UnreadableVideoIsSaidUnderThePreviewAndInTheLog) {
+    preview->open_preview_window();
+    const QImage before = canvas()->picture();
+    const QString fake = write_file(home.file("片头.mp4"), "这不是视频\n");
+    ctx.form.set_text("var_bg", fake);
+    preview->_refresh_preview();
+    const QString line = "[预览失败] 无法读取背景视频 " + fake + "（文件已损坏或不是可识别的视频）";
+    ASSERT_EQ(ui.log, QStringList{line});
+    EXPECT_TRUE(preview->notice_text().contains(line)) << preview->notice_text().toStdString();
+    EXPECT_EQ(canvas()->picture(), before);
+
+    ctx.form.set_text("var_bg", QString());
+    preview->_refresh_preview();
+    EXPECT_FALSE(preview->notice_text().contains("[预览失败]"));
+}
+
 TEST_F(PreviewWindowTest, DragReadsTheTitleFileOnceNotOnEveryMotion) {
     // A cut line is told each time the file is read, which makes the reads countable.
     write_file(title_path, "山河故人\n" + QByteArray(1500, 'x') + "\n");
@@ -459,11 +498,15 @@ TEST_F(PreviewWindowTest, PickingAndClearingTheBackground) {
     preview->open_preview_window();
     preview->pick_bg();  // cancelled
     ASSERT_EQ(ui.dialog_titles, QStringList{"选择预览背景图片"});
-    ASSERT_EQ(ui.dialog_filters[0].size(), 2);
-    EXPECT_EQ(ui.dialog_filters[0][0].name, "图片");
-    EXPECT_EQ(ui.dialog_filters[0][0].patterns, "*.png;*.jpg;*.jpeg;*.webp;*.bmp");
-    EXPECT_EQ(ui.dialog_filters[0][1].name, "所有文件");
-    EXPECT_EQ(ui.dialog_filters[0][1].patterns, "*.*");
+    ASSERT_EQ(ui.dialog_filters[0].size(), 4);
+    EXPECT_EQ(ui.dialog_filters[0][0].name, "图片和视频");
+    EXPECT_EQ(ui.dialog_filters[0][0].patterns, "*.png;*.jpg;*.jpeg;*.webp;*.bmp;*.mp4;*.mov;*.m4v;*.mkv;*.webm;*.avi");
+    EXPECT_EQ(ui.dialog_filters[0][1].name, "图片");
+    EXPECT_EQ(ui.dialog_filters[0][1].patterns, "*.png;*.jpg;*.jpeg;*.webp;*.bmp");
+    EXPECT_EQ(ui.dialog_filters[0][2].name, "视频");
+    EXPECT_EQ(ui.dialog_filters[0][2].patterns, "*.mp4;*.mov;*.m4v;*.mkv;*.webm;*.avi");
+    EXPECT_EQ(ui.dialog_filters[0][3].name, "所有文件");
+    EXPECT_EQ(ui.dialog_filters[0][3].patterns, "*.*");
     EXPECT_EQ(field("var_bg"), "");
 
     QImage photo(90, 160, QImage::Format_RGB32);
@@ -576,6 +619,36 @@ TEST_F(PreviewWindowTest, PngWrittenWithTheGuidesOnIsByteIdenticalToOneWithThemO
 
 namespace lt {
 namespace {
+
+TEST_F(PreviewWindowTest, TheSelectedTableRowIsShownWithHowItsTableWasRead) {
+    // Excel's CSV on Chinese Windows is GBK.
+    const QString table = write_file(home.file("titles/片单.csv"),
+                                     test::encode_text(QStringLiteral("主标题,印章字\r\n乡村振兴,\r\n非遗传承,非遗\r\n"), "GBK"));
+    ctx._txt_items = {table, title_path};
+    ui.selected_row = 1;
+    preview->open_preview_window();
+    ASSERT_NE(preview->preview_window(), nullptr);
+    QLabel* notice = static_cast<PreviewWindow*>(preview->preview_window())->notice_label();
+    EXPECT_EQ(notice->text(), QStringLiteral("[提示] 片单.csv：不是 UTF-8 编码，已按 GB18030 读取。"));
+    const QImage row_picture = canvas()->picture().copy();
+    ASSERT_FALSE(row_picture.isNull());
+
+    // A title file with the same title, and the form holding the row's seal text, shows the same.
+    const QString same = write_file(home.file("titles/同.txt"), "非遗传承\n");
+    ctx.form.set_flag(QStringLiteral("var_use_txt_name"), false);
+    ctx.form.set_text(QStringLiteral("var_seal"), QStringLiteral("非遗"));
+    ctx._txt_items = {same, table, title_path};
+    ui.selected_row = 0;
+    preview->_refresh_preview();
+    EXPECT_EQ(canvas()->picture(), row_picture);
+    EXPECT_TRUE(notice->isHidden());
+
+    ctx.form.set_text(QStringLiteral("var_seal"), QString());
+    ui.selected_row = 1;  // the table's first row, without a seal of its own
+    preview->_refresh_preview();
+    EXPECT_NE(canvas()->picture(), row_picture);
+    EXPECT_EQ(notice->text(), QStringLiteral("[提示] 片单.csv：不是 UTF-8 编码，已按 GB18030 读取。"));
+}
 
 TEST_F(PreviewWindowTest, HintsShowUnderTheCanvasAndGoWhenTheTitleFits) {
     ctx.form.set_text(QStringLiteral("var_main_size"), QStringLiteral("400"));

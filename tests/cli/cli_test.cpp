@@ -7,8 +7,10 @@
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 #include "settings/style_store.h"
+#include "support/encoded_text.h"
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
+#include "support/xlsx_writer.h"
 #include "titles/batch_run.h"
 #include "titles/txt_list.h"
 
@@ -90,6 +92,35 @@ TEST_F(CliTest, FolderRunWritesIntoTheAutomaticOutputFolderAndLeavesTheSettingsA
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(entries(out), (QStringList{"C.png", "a.png", "b.png"}));
     EXPECT_EQ(entries(home()), QStringList{}) << "no settings file written";
+}
+
+TEST_F(CliTest, TitlesAsCreatorsSaveThemOnWindowsAndInSpreadsheets) {
+    const QString csv = QStringLiteral("主标题,副标题\r\n振兴,\"一,二\"\r\n");
+    const QString gbk_txt = write_file(path("稿件/记.txt"), test::encode_text(QStringLiteral("乡村振兴\r\n"), "GBK"));
+    const QString utf16_txt = write_file(path("稿件/传.txt"), "\xFF\xFE" + test::encode_text(QStringLiteral("非遗\r\n"), "UTF-16LE"));
+    const QString gbk_csv = write_file(path("稿件/excel.csv"), test::encode_text(csv, "GBK"));
+    const QString utf8_csv = write_file(path("稿件/wps.csv"), "\xEF\xBB\xBF" + csv.toUtf8());
+    const QString xlsx = write_file(path("稿件/表.xlsx"),
+                                    test::zip_bytes(test::workbook_parts("<row><c t=\"inlineStr\"><is><t>老街</t></is></c></row>")));
+
+    const CliRun r = cli({"--out", "成品", gbk_txt, utf16_txt, gbk_csv, utf8_csv, xlsx});
+
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.mid(1), (QStringList{"[生成] 记.png", "[提示] 记.txt：不是 UTF-8 编码，已按 GB18030 读取。",
+                                         "[生成] 传.png", "[提示] 传.txt：不是 UTF-8 编码，已按 UTF-16 读取。",
+                                         "[生成] excel_001.png", "[提示] excel.csv：不是 UTF-8 编码，已按 GB18030 读取。",
+                                         "[生成] wps_001.png", "[生成] 表_001.png", "[完成] 基础PNG=5  裂变PNG=0  合计=5"}));
+}
+
+TEST_F(CliTest, ADamagedTableIsAnErrorOnStandardErrorWithNothingWritten) {
+    make_titles("稿件", {"a.txt"});
+    const QString table = write_file(path("稿件/片单.xlsx"), "PK\x03\x04 broken");
+
+    const CliRun r = cli({"--out", "成品", path("稿件/a.txt"), table});
+
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("错误：无法读取表格：%1（不是有效的 XLSX 文件）\n").arg(table));
+    EXPECT_EQ(entries(path("成品")), QStringList{});
 }
 
 TEST_F(CliTest, FileListRunsTheGivenFilesInTheGivenOrder) {
@@ -392,6 +423,41 @@ TEST_F(CliTest, StyleByNameOrByFileGivesTheStylesPixelsForThisRunOnly) {
     EXPECT_NE(read_file(path("plain/a.png")), expected);
     // Nothing is written back: no settings file appears beside the styles.
     EXPECT_EQ(entries(home()), QStringList{".title_sticker_cn_styles"});
+}
+
+TEST_F(CliTest, ADamagedStyleIsRefusedWithExitTwoAndNothingIsWritten) {
+    make_titles("t", {"a.txt"});
+    const QString styles = styles_folder_beside(cfg_paths_in(home()).current);
+    write_file(style_file_path(styles, "坏了"), R"({"main_color":"#0000FF", broken)");
+    write_file(path("looks/empty.json"), "");
+    write_file(path("looks/list.json"), "[]");
+    const std::pair<QStringList, QString> cases[] = {
+        {{"--style", "坏了", "--out", "out", "t"}, "无法读取样式：坏了（不是有效的 JSON，文件可能已损坏或不完整）"},
+        {{"--style", "looks/empty.json", "--out", "out", "t"}, "无法读取样式：looks/empty.json（文件为空）"},
+        {{"--style", "looks/list.json", "--out", "out", "t"}, "无法读取样式：looks/list.json（内容不是 JSON 对象）"},
+    };
+    for (const auto& [args, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(r.err.contains(text)) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path("out")));
+    }
+}
+
+TEST_F(CliTest, AStyleNamedLikeAFileIsFoundByNameFirst) {
+    make_titles("t", {"a.txt"});
+    StickerConfig look;
+    look.main_color = "#FF3030";
+    look.use_txt_filename_as_title = 0;
+    ASSERT_TRUE(write_style_file(style_file_path(styles_folder_beside(cfg_paths_in(home()).current), "x.json"), look));
+    ASSERT_TRUE(write_style_file(path("x.json"), StickerConfig{}));
+    const CliRun by_name = cli({"--style", "x.json", "--out", "by_name", "t"});
+    const CliRun by_path = cli({"--style", "./x.json", "--out", "by_path", "t"});
+    const CliRun plain = cli({"--out", "plain", "t"});
+    for (const CliRun* r : {&by_name, &by_path, &plain}) ASSERT_EQ(r->exit_code, 0) << r->err.toStdString();
+    EXPECT_NE(read_file(path("by_name/a.png")), read_file(path("plain/a.png")));
+    EXPECT_EQ(read_file(path("by_path/a.png")), read_file(path("plain/a.png")));
 }
 
 TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitCodes) {

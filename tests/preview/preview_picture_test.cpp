@@ -6,6 +6,7 @@
 #include "preview/overlay_damage.h"
 #include "preview/preview_renderer.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "settings/form_init.h"
 
 #include "support/temp_home.h"

@@ -1,6 +1,7 @@
 // What a composition tells besides the image: titles that leave the canvas or run into the
 // bottom bar, and the main size used when fitting shrinks them.
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "settings/form_init.h"
 
 #include <gtest/gtest.h>

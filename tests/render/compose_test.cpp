@@ -1,5 +1,6 @@
 #include "preview/alpha_composite.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/draw.h"
 #include "render/font.h"
 #include "render/pixel_ops.h"
@@ -167,7 +168,7 @@ TEST(Compose, EmptyMainTitleHasAZeroBoxAndTheSubtitle14PixelsBelowTheCentre) {
     const Box sb = bbox_multiline(QStringLiteral("副标题"), sub, 2);
     Image expected(1080, 1920);
     draw_text_with_shadow(expected, {int(540 - (sb.x1 - sb.x0) / 2.0), 672 + 14}, QStringLiteral("副标题"), sub,
-                          {255, 255, 255, 220}, 0, {0, 0, 0, 0}, true, {1, 1}, 120, 2);
+                          {{255, 255, 255, 220}, {0, {0, 0, 0, 0}}, {true, {1, 1}, 120}}, {2});
     EXPECT_EQ(o.image, expected);
 }
 

@@ -64,8 +64,8 @@ TEST(Fallback, EmojiComeInColourWithAnOutlineAndShadowOfTheirShape) {
 
     const Rgba stroke{0, 0, 255, 255};
     Image img(300, 200), plain(300, 200);
-    draw_text_with_shadow(img, {10, 20}, QStringLiteral("✨"), f, {255, 255, 255, 255}, 3, stroke, true, {6, 6}, 200);
-    draw_text_with_shadow(plain, {10, 20}, QStringLiteral("✨"), f, {255, 255, 255, 255}, 0, stroke, false);
+    draw_text_with_shadow(img, {10, 20}, QStringLiteral("✨"), f, {{255, 255, 255, 255}, {3, stroke}, {true, {6, 6}, 200}});
+    draw_text_with_shadow(plain, {10, 20}, QStringLiteral("✨"), f, {{255, 255, 255, 255}, {0, stroke}, {false}});
     int coloured = 0, outline = 0, shadow = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x) {
@@ -89,8 +89,7 @@ TEST(Fallback, MeasuringEqualsDrawingWithMixedFaces) {
         for (bool vertical : {false, true}) {
             const Box b = bbox_multiline(text, f, 8, vertical);
             Image img(500, 600);
-            draw_text_with_shadow(img, {40, 30}, text, f, {255, 255, 255, 255}, 0, {0, 0, 0, 0}, false, {2, 2}, 140, 8,
-                                  Align::Center, vertical);
+            draw_text_with_shadow(img, {40, 30}, text, f, {{255, 255, 255, 255}}, {8, Align::Center, vertical});
             EXPECT_EQ(ink_of(img), (Box{b.x0 + 40, b.y0 + 30, b.x1 + 40, b.y1 + 30})) << text.toStdString();
         }
     }

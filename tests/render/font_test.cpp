@@ -1,4 +1,5 @@
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/draw.h"
 #include "render/font.h"
 #include "render/text_layout.h"
@@ -219,8 +220,8 @@ TEST(LoadFont, AWebFontShapesAndDrawsAsItsTrueTypeOriginal) {
         EXPECT_EQ(b.glyphs()[i].x, a.glyphs()[i].x);  // kerning included
     }
     Image da(500, 100), db(500, 100);
-    draw_text_with_shadow(da, {5, 5}, text, load_font(ttf, 50), {255, 255, 255, 255});
-    draw_text_with_shadow(db, {5, 5}, text, load_font(woff, 50), {255, 255, 255, 255});
+    draw_text_with_shadow(da, {5, 5}, text, load_font(ttf, 50), {{255, 255, 255, 255}});
+    draw_text_with_shadow(db, {5, 5}, text, load_font(woff, 50), {{255, 255, 255, 255}});
     EXPECT_EQ(da, db);
 }
 

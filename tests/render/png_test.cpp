@@ -1,4 +1,5 @@
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/form_init.h"
 

@@ -21,7 +21,7 @@ constexpr Rgba WHITE{255, 255, 255, 245};
 
 Image seal(const QString& text, int w, int h, int radius, int font_size = 28, bool vertical = true) {
     Image img(200, 200);
-    draw_seal(img, {100, 100}, text, seal_font(font_size), w, h, RED, WHITE, radius, vertical);
+    draw_seal(img, {100, 100}, text, seal_font(font_size), {w, h, RED, WHITE, radius, vertical});
     return img;
 }
 

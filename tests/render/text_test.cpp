@@ -38,8 +38,7 @@ TEST(BboxMultiline, IsWhereTheInkLiesWhenDrawnWithoutStroke) {
     for (const QString& text : {QStringLiteral("长安"), QStringLiteral("长\n安\n《"), QStringLiteral("一二三\n一")}) {
         const Box b = bbox_multiline(text, f, 8, true);
         Image img(400, 500);
-        draw_text_with_shadow(img, {40, 30}, text, f, {255, 255, 255, 255}, 0, {0, 0, 0, 0}, false, {2, 2}, 140, 8,
-                              Align::Center, true);
+        draw_text_with_shadow(img, {40, 30}, text, f, {{255, 255, 255, 255}}, {8, Align::Center, true});
         EXPECT_EQ(ink_of(img), (Box{b.x0 + 40, b.y0 + 30, b.x1 + 40, b.y1 + 30})) << text.toStdString();
         // The ink starts a little right of and below the block position.
         EXPECT_GE(b.x0, 0);
@@ -64,7 +63,7 @@ TEST(DrawText, EmptyTextLeavesTheImageUnchanged) {
     Image img(50, 50);
     img.row(10)[43] = 99;
     const Image before = img;
-    draw_text_with_shadow(img, {0, 0}, QString(), ukai(30), {255, 255, 255, 255}, 2, {0, 0, 0, 255}, true);
+    draw_text_with_shadow(img, {0, 0}, QString(), ukai(30), {{255, 255, 255, 255}, {2, {0, 0, 0, 255}}, {true}});
     EXPECT_EQ(img, before);
 }
 
@@ -72,8 +71,8 @@ TEST(DrawText, TextLiesOverItsOwnShadow) {
     const Font f = ukai(80);
     Image plain(300, 200), shadowed(300, 200);
     const QString t = QStringLiteral("风");
-    draw_text_with_shadow(plain, {20, 20}, t, f, {255, 255, 255, 255}, 2, {0, 0, 0, 255}, false, {6, 6}, 200);
-    draw_text_with_shadow(shadowed, {20, 20}, t, f, {255, 255, 255, 255}, 2, {0, 0, 0, 255}, true, {6, 6}, 200);
+    draw_text_with_shadow(plain, {20, 20}, t, f, {{255, 255, 255, 255}, {2, {0, 0, 0, 255}}, {false, {6, 6}, 200}});
+    draw_text_with_shadow(shadowed, {20, 20}, t, f, {{255, 255, 255, 255}, {2, {0, 0, 0, 255}}, {true, {6, 6}, 200}});
     int covered = 0, shadow_only = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x) {
@@ -97,10 +96,10 @@ TEST(DrawText, TextLiesOverItsOwnShadow) {
 TEST(DrawText, ShadowAlphaZeroEqualsNoShadow) {
     const Font f = ukai(50);
     Image with(200, 150), without(200, 150);
-    draw_text_with_shadow(with, {10, 10}, QStringLiteral("首秒"), f, {250, 240, 10, 180}, 3, {0, 0, 0, 200}, true,
-                          {2, 2}, 0);
-    draw_text_with_shadow(without, {10, 10}, QStringLiteral("首秒"), f, {250, 240, 10, 180}, 3, {0, 0, 0, 200}, false,
-                          {2, 2}, 140);
+    draw_text_with_shadow(with, {10, 10}, QStringLiteral("首秒"), f,
+                          {{250, 240, 10, 180}, {3, {0, 0, 0, 200}}, {true, {2, 2}, 0}});
+    draw_text_with_shadow(without, {10, 10}, QStringLiteral("首秒"), f,
+                          {{250, 240, 10, 180}, {3, {0, 0, 0, 200}}, {false, {2, 2}, 140}});
     EXPECT_EQ(with, without);
 }
 
@@ -108,7 +107,7 @@ TEST(DrawText, FillReplacesStrokeInsideTheGlyphsAndKeepsItsColourExactly) {
     const Font f = ukai(80);
     Image img(200, 200);
     const Rgba fill{10, 200, 30, 128}, stroke{200, 0, 0, 255};
-    draw_text_with_shadow(img, {10, 10}, QStringLiteral("田"), f, fill, 4, stroke);
+    draw_text_with_shadow(img, {10, 10}, QStringLiteral("田"), f, {fill, {4, stroke}});
     int exact_fill = 0, exact_stroke = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x) {

@@ -62,6 +62,7 @@ double stored(const StickerConfig& record, const QString& field) {
         {"var_bottom_shadow_alpha", [](auto& c) { return double(c.bottom_shadow_alpha); }},
         {"var_main_shadow_alpha", [](auto& c) { return double(c.main_shadow_alpha); }},
         {"var_main_xr", [](auto& c) { return c.main_x_ratio; }},
+        {"var_bg_time", [](auto& c) { return c.preview_bg_time; }},
         {"var_main_yr", [](auto& c) { return c.main_y_ratio; }},
         {"var_bottom_xr", [](auto& c) { return c.bottom_center_x_ratio; }},
         {"var_bottom_yr", [](auto& c) { return c.bottom_y_ratio; }},
@@ -94,7 +95,7 @@ TEST(FormFieldRules, FallbacksAndRangesAreTheOnesSynchronisationUses) {
         // The hint names the range as "lo–hi".
         EXPECT_TRUE(rule.hint.contains(QStringLiteral("%1–%2").arg(rule.lo).arg(rule.hi))) << rule.hint.toStdString();
     }
-    EXPECT_EQ(numbers, 18);
+    EXPECT_EQ(numbers, 19);
 }
 
 }  // namespace

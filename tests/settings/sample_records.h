@@ -56,6 +56,7 @@ inline StickerConfig every_field_changed() {
     c.use_txt_filename_as_title = 0;
     c.main_auto_shrink = 1;
     c.preview_safe_area = 1;
+    c.preview_bg_time = 2.25;
     return c;
 }
 

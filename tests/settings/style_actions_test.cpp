@@ -237,7 +237,7 @@ TEST(Styles, ChoosingAStyleThatVanishedSaysSoAndChangesNothing) {
     EXPECT_EQ(w.refreshes, 0);
     EXPECT_FALSE(QFileInfo::exists(w.ctx.cfg_path));
     ASSERT_EQ(w.ui.messages.size(), 1u);
-    EXPECT_EQ(w.ui.messages[0].text, QStringLiteral("无法读取样式文件：%1").arg(w.style_path(QStringLiteral("将删"))));
+    EXPECT_EQ(w.ui.messages[0].text, QStringLiteral("无法读取样式：将删（文件不存在）"));
     EXPECT_TRUE(w.styles->names().isEmpty());
 }
 
@@ -249,6 +249,46 @@ TEST(Styles, AFailedSaveIsReported) {
               (std::vector<ShownMessage>{{MessageKind::Error, QStringLiteral("错误"),
                                           QStringLiteral("样式保存失败：%1").arg(w.style_path(QStringLiteral("无处")))}}));
     EXPECT_TRUE(w.styles->current().isEmpty());
+}
+
+TEST(Styles, ADamagedStyleIsRefusedAndNothingIsAppliedOrSaved) {
+    const std::pair<QByteArray, const char*> damaged[] = {
+        {R"({"main_color":"#0000FF", broken)", "不是有效的 JSON，文件可能已损坏或不完整"},
+        {"", "文件为空"},
+        {R"(["main_color", "#0000FF"])", "内容不是 JSON 对象"},
+    };
+    for (const auto& [bytes, reason] : damaged) {
+        SCOPED_TRACE(reason);
+        Window w;
+        type_a_look(w);
+        w.form_actions->save_defaults(true);
+        const QByteArray settings = read_file(w.ctx.cfg_path);
+        const FormValues form = w.ctx.form;
+        write_file(w.style_path(QStringLiteral("坏了")), bytes);
+        w.styles->refresh_style_list();
+        w.ui.messages.clear();
+        w.ui.log.clear();
+
+        w.styles->choose_style(QStringLiteral("坏了"));
+        EXPECT_EQ(w.ui.messages, (std::vector<ShownMessage>{{MessageKind::Error, QStringLiteral("错误"),
+                                                             QStringLiteral("无法读取样式：坏了（%1）").arg(QString::fromUtf8(reason))}}));
+        EXPECT_EQ(w.ctx.form.all(), form.all());
+        EXPECT_EQ(read_file(w.ctx.cfg_path), settings);
+        EXPECT_EQ(w.refreshes, 0);
+        EXPECT_FALSE(w.ui.log.join('\n').contains(QStringLiteral("已应用")));
+        EXPECT_TRUE(w.styles->current().isEmpty());
+    }
+}
+
+TEST(Styles, ANameTypedInAnotherNormalFormIsTheSameStyle) {
+    Window w;
+    w.save_as(QStringLiteral("cafe\u0301"));
+    EXPECT_TRUE(QFileInfo::exists(w.style_path(QStringLiteral("caf\u00e9"))));
+    w.save_as(QStringLiteral("caf\u00e9"), true);
+    ASSERT_EQ(w.ui.questions.size(), 1u) << "asked before replacing";
+    EXPECT_EQ(w.ui.questions[0].text, QStringLiteral("样式“caf\u00e9”已存在，要替换吗？"));
+    EXPECT_EQ(w.styles->names(), QStringList{QStringLiteral("caf\u00e9")});
+    EXPECT_EQ(QDir(w.styles->folder()).entryList(QDir::Files).size(), 1);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using test::write_file;
 const char* const NOT_STYLE_KEYS[] = {
     "txt_dir",       "out_dir",          "user_set_out",     "preview_bg",        "cfg_version",
     "preview_box_w", "preview_box_h",    "preview_original", "preview_geometry",  "preview_safe_area",
-    "auto_open_preview", "make_variant_copies", "keep_base_png",
+    "auto_open_preview", "make_variant_copies", "keep_base_png", "preview_bg_time",
 };
 
 bool listed_as_not_style(std::string_view key) {
@@ -37,7 +37,7 @@ bool listed_as_not_style(std::string_view key) {
 
 TEST(StyleFields, EveryFieldButTheWorkThePreviewWindowAndTheRunIsInAStyle) {
     for (const CfgField& f : cfg_fields()) EXPECT_EQ(is_style_field(f.key), !listed_as_not_style(f.key)) << f.key;
-    for (const char* name : {"var_txt_dir", "var_out_dir", "var_bg", "var_variant", "var_keep_base_png", "var_auto_open"})
+    for (const char* name : {"var_txt_dir", "var_out_dir", "var_bg", "var_variant", "var_keep_base_png", "var_auto_open", "var_bg_time"})
         EXPECT_FALSE(is_style_form_value(QString::fromLatin1(name))) << name;
     for (const char* name : {"var_main_size", "var_use_txt_name", "var_w", "var_canvas_preset", "var_draw_bottom"})
         EXPECT_TRUE(is_style_form_value(QString::fromLatin1(name))) << name;
@@ -184,16 +184,13 @@ TEST(StyleStore, MissingFolderHasNoStyles) {
     EXPECT_TRUE(listing.unreadable.isEmpty());
 }
 
-TEST(StyleStore, BadStyleFilesLoadLenientlyAndAreNeverRewrittenByReading) {
+TEST(StyleStore, OddValuesLoadLenientlyAndAreNeverRewrittenByReading) {
     struct Case {
         const char* name;
         QByteArray bytes;
         std::function<void(StickerConfig&)> expect;
     };
     const Case cases[] = {
-        {"broken JSON", "{\"main_size\": 200,", [](auto&) {}},
-        {"not an object", "[1, 2]", [](auto&) {}},
-        {"empty file", "", [](auto&) {}},
         {"wrong types", R"({"main_size": "250", "main_color": 5, "gen_main": false, "main_x_ratio": "abc"})",
          [](auto& c) { c.main_size = 250; c.main_color = QStringLiteral("5"); c.gen_main = 0; }},
         {"unknown key", R"({"window_zoom": 3, "seal_text": "印"})", [](auto& c) { c.seal_text = QStringLiteral("印"); }},
@@ -202,7 +199,7 @@ TEST(StyleStore, BadStyleFilesLoadLenientlyAndAreNeverRewrittenByReading) {
          [](auto& c) { c.left_tag = QStringLiteral("左"); }},
         {"older version upgraded",
          R"({"cfg_version": 150, "main_color": "black", "main_layout": "斜排", "bottom_stroke": 0})",
-         [](auto& c) { c.cfg_version = 160; }},
+         [](auto& c) { c.cfg_version = 161; }},
     };
     for (const Case& c : cases) {
         TempHome home;
@@ -214,6 +211,57 @@ TEST(StyleStore, BadStyleFilesLoadLenientlyAndAreNeverRewrittenByReading) {
         EXPECT_EQ(*style, expected) << c.name;
         EXPECT_EQ(read_file(path), c.bytes) << c.name;
     }
+}
+
+TEST(StyleStore, DamagedStyleFilesAreRefusedWithTheReason) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const QByteArray whole = serialize_style(StickerConfig{});
+    const Case cases[] = {
+        {"cut short", whole.left(whole.size() / 2), "不是有效的 JSON，文件可能已损坏或不完整"},
+        {"broken JSON", R"({"main_color":"#0000FF", broken)", "不是有效的 JSON，文件可能已损坏或不完整"},
+        {"empty file", "", "文件为空"},
+        {"only blanks", " \r\n\t", "文件为空"},
+        {"not an object", "[1, 2]", "内容不是 JSON 对象"},
+        {"not UTF-8", "{\"seal_text\": \"\xff\"}", "不是有效的 UTF-8 文本"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = write_file(home.file("styles/s.json"), c.bytes);
+        const StyleRead read = read_style(path);
+        EXPECT_FALSE(read.style.has_value());
+        EXPECT_EQ(read.reason, QString::fromUtf8(c.reason));
+        EXPECT_FALSE(read_style_file(path).has_value());
+        EXPECT_EQ(read_file(path), c.bytes);
+    }
+    EXPECT_EQ(style_refusal_text(QStringLiteral("剧集"), QStringLiteral("文件为空")), QStringLiteral("无法读取样式：剧集（文件为空）"));
+    // A newer version's style is read as a newer settings file is: its known fields, no upgrade.
+    TempHome home;
+    const StyleRead newer = read_style(write_file(home.file("s.json"), R"({"cfg_version": 999, "main_color": "#0000FF", "glow": 1})"));
+    ASSERT_TRUE(newer.style.has_value());
+    EXPECT_EQ(newer.style->main_color, QStringLiteral("#0000FF"));
+    EXPECT_EQ(newer.style->cfg_version, 999);
+}
+
+TEST(StyleNames, OneNameInEveryUnicodeNormalForm) {
+    TempHome home;
+    const QString folder = home.file("styles");
+    const QString composed = QStringLiteral("caf\u00e9");   // é as one character
+    const QString decomposed = QStringLiteral("cafe\u0301");  // e and a combining accent
+    EXPECT_EQ(clean_style_name(decomposed), composed);
+    EXPECT_EQ(clean_style_name(QStringLiteral(" caf\u00e9 ")), composed);
+    // A file saved under the other form by another program is the same style, offered once.
+    write_file(style_file_path(folder, decomposed), serialize_style(StickerConfig{}));
+    EXPECT_EQ(list_styles(folder).names, QStringList{composed});
+    EXPECT_EQ(style_file_for(folder, composed), style_file_path(folder, decomposed));
+    write_file(style_file_path(folder, composed), serialize_style(StickerConfig{}));
+    EXPECT_EQ(list_styles(folder).names, QStringList{composed});
+    EXPECT_EQ(style_file_for(folder, composed), style_file_path(folder, composed));
+    EXPECT_EQ(style_file_for(folder, QStringLiteral("新")), style_file_path(folder, QStringLiteral("新")));
 }
 
 TEST(StyleStore, FileThatCannotBeReadGivesNothing) {

@@ -19,6 +19,7 @@ TEST(TypedValue, ReadsAsAValueOnlyWhenComplete) {
         {"var_main_color", "#FFD700", true}, {"var_main_color", "#FFD", true}, {"var_main_color", "#FFD7", false},
         {"var_main_color", "", false},    {"var_left", "", true},         {"var_left", "片头", true},
         {"var_main_font", "", true},      {"var_main_font", "/没有/字体.ttf", false}, {"var_bg", "/没有.png", false},
+        {"var_bg_time", "2.5", true},     {"var_bg_time", "2.", true},     {"var_bg_time", "-", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(typed_value_ready(QString::fromLatin1(c.name), QString::fromUtf8(c.text)), c.ready)

@@ -81,4 +81,12 @@ int RecordingUi::run_timers() {
     return static_cast<int>(now.size());
 }
 
+FontChoice RecordingUi::ask_font(const QString& title, const QString& sample) {
+    font_asks << title + u'|' + sample;
+    if (font_answers.empty()) return {FontChoice::FromFile, {}};
+    FontChoice c = font_answers.front();
+    font_answers.pop_front();
+    return c;
+}
+
 }  // namespace lt::test

@@ -37,6 +37,7 @@ public:
     QString ask_color(const QString& title, const QString& initial) override;
     std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) override;
     bool ask_yes_no(const QString& title, const QString& text) override;
+    FontChoice ask_font(const QString& title, const QString& sample) override;
 
     void single_shot(int ms, std::function<void()> fn) override { timers.push_back({ms, std::move(fn)}); }
     bool open_folder(const QString& path) override {
@@ -90,6 +91,8 @@ public:
     std::deque<QString> color_answers;
     std::deque<std::optional<QString>> text_answers;
     std::deque<bool> yes_no_answers;  // an empty queue answers no
+    std::deque<FontChoice> font_answers;  // an empty queue goes on to the font file dialog
+    QStringList font_asks;                // title and sample of every font list shown
     std::vector<ShownMessage> questions;  // every yes/no question asked (kind Warning)
     QStringList text_initials;
     QStringList color_initials;           // the colour every colour dialog opened on            // the initial text of every line of text asked

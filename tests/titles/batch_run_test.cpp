@@ -3,7 +3,9 @@
 
 #include "titles/batch_run.h"
 
+#include "common/paths.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "settings/cfg_file.h"
 #include "settings/form_init.h"
 #include "support/recording_ui.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +25,9 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+
+#include <signal.h>
+#include <unistd.h>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -563,6 +569,36 @@ TEST_F(BatchRunTest, HintsFollowTheGeneratedLineOfTheirTitle) {
     EXPECT_TRUE(ui.log[5].startsWith("[提示] " + tall + "：主标题自动缩小为 ")) << ui.log[5].toStdString();
     EXPECT_TRUE(ui.log[5].endsWith(" 像素"));
     EXPECT_EQ(stored_cfg().main_auto_shrink, 1);
+}
+
+TEST_F(BatchRunTest, StaleTemporaryFilesOfRunsThatWereKilledAreRemovedAndNothingElse) {
+    // A process that has ended: its number names no running process now.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 gone = ended.processId() > 0 ? ended.processId() : 999'999'999;
+    ASSERT_NE(::kill(static_cast<pid_t>(gone), 0), 0);
+    const qint64 running = ::getppid();  // the process that started the tests
+
+    list(make_titles("稿件", {"a.txt"}), work.filePath("稿件"));
+    const QStringList kept = {
+        temp_file_name(running, 3),  // a run going on in another process
+        QStringLiteral(".lt-%1-1.png").arg(gone),
+        QStringLiteral(".lt-%1-x.png.part").arg(gone),
+        QStringLiteral("lt-%1-1.png.part").arg(gone),
+        QStringLiteral("a.png.part"),
+        QStringLiteral("b.png"),
+    };
+    const QStringList stale = {temp_file_name(gone, 0), temp_file_name(gone, 17)};
+    for (const QString& name : kept + stale) write_file(join_path(out(), name), QByteArray(120'000, 'x'));
+
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    QStringList expected = kept;
+    expected << QStringLiteral("a.png");
+    expected.sort();
+    QStringList got = out_entries();
+    got.sort();
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace

@@ -87,9 +87,10 @@ TEST(ReadTitleTxt, CountedLinesOfTheFile) {
         {"byte-order mark alone on the first line", "\xEF\xBB\xBF\n标题\n副标题", "标题", "副标题"},
         {"only one byte-order mark removed", "\xEF\xBB\xBF\xEF\xBB\xBF标题", kBom + "标题", ""},
         {"byte-order mark later in the file stays", "甲\n\xEF\xBB\xBF乙", "甲", kBom + "乙"},
-        {"invalid bytes dropped", "标\xFF题\n\xE4\xB8副", "标题", "副"},
-        {"overlong form and surrogate dropped", "\xC0\xAF" "A\n\xED\xA0\x80" "B", "A", "B"},
-        {"GBK bytes of 标题 decode to nothing", "\xB1\xEA\xCC\xE2", {}, ""},
+        // With the mark the file is UTF-8 for certain: what is not valid in it is dropped.
+        {"invalid bytes dropped", "\xEF\xBB\xBF标\xFF题\n\xE4\xB8副", "标题", "副"},
+        {"overlong form and surrogate dropped", "\xEF\xBB\xBF\xC0\xAF" "A\n\xED\xA0\x80" "B", "A", "B"},
+        {"GBK bytes of 标题 read as GB18030", "\xB1\xEA\xCC\xE2", "标题", ""},
     };
     QTemporaryDir tmp;
     for (const auto& c : cases) {

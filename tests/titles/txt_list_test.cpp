@@ -306,11 +306,16 @@ TEST_F(TxtList, FilePickerStartsInTheTitleFolderOrHome) {
     list.pick_txt_files();  // cancelled
     ASSERT_EQ(ui.dialog_titles, QStringList{"选择TXT文件（可多选）"});
     EXPECT_EQ(ui.dialog_dirs[0], home.path());
-    ASSERT_EQ(ui.dialog_filters[0].size(), 2);
-    EXPECT_EQ(ui.dialog_filters[0][0].name, "TXT 文件");
-    EXPECT_EQ(ui.dialog_filters[0][0].patterns, "*.txt");
-    EXPECT_EQ(ui.dialog_filters[0][1].name, "所有文件");
-    EXPECT_EQ(ui.dialog_filters[0][1].patterns, "*.*");
+    // Title files and tables are picked alike; the first filter, the default, shows both.
+    ASSERT_EQ(ui.dialog_filters[0].size(), 4);
+    EXPECT_EQ(ui.dialog_filters[0][0].name, "标题文件（TXT、表格）");
+    EXPECT_EQ(ui.dialog_filters[0][0].patterns, "*.txt;*.csv;*.xlsx");
+    EXPECT_EQ(ui.dialog_filters[0][1].name, "TXT 文件");
+    EXPECT_EQ(ui.dialog_filters[0][1].patterns, "*.txt");
+    EXPECT_EQ(ui.dialog_filters[0][2].name, "表格");
+    EXPECT_EQ(ui.dialog_filters[0][2].patterns, "*.csv;*.xlsx");
+    EXPECT_EQ(ui.dialog_filters[0][3].name, "所有文件");
+    EXPECT_EQ(ui.dialog_filters[0][3].patterns, "*.*");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.rows_shown, 0);
 

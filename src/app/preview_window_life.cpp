@@ -1,0 +1,196 @@
+#include "app/preview_controller.h"
+
+#include "app/preview_canvas.h"
+#include "app/preview_window.h"
+#include "preview/window_geometry_text.h"
+#include "preview/window_placement.h"
+#include "settings/save_cfg.h"
+#include "widgets/combo_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include <algorithm>
+#include <limits>
+
+// The preview window's life: opening it where it was, its box size, 1:1 and safe-area options,
+// storing its geometry, and closing it. What it shows is refreshed in preview_controller.cpp.
+
+namespace lt {
+
+namespace {
+
+constexpr QSize kMinimumWindowSize(560, 400);
+
+int to_int(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+void PreviewController::open_preview_window() {
+    if (window_) {
+        window_->raise();
+        window_->activateWindow();
+        _refresh_preview();
+        return;
+    }
+    try {
+        build_window();
+        const auto stored = parse_geometry_text(ctx_.cfg.preview_geometry);
+        if (stored) window_->move(stored->x, stored->y);
+        _apply_preview_box();
+        if (!stored) place_beside_owner();
+        window_->show();
+        _refresh_preview();
+    } catch (const std::exception& e) {
+        if (ctx_.ui)
+            ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"),
+                             QStringLiteral("预览窗口打开失败：%1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void PreviewController::place_beside_owner() {
+    if (!window_ || !owner_) return;
+    const QScreen* screen = owner_->screen();
+    if (!screen) return;
+    // The frame the window manager adds is the main window's: the preview gets the same.
+    const QSize frame_extra = owner_->frameGeometry().size() - owner_->size();
+    const QPoint at = place_beside(owner_->frameGeometry(), window_->size() + frame_extra, screen->availableGeometry());
+    window_->move(at);
+}
+
+void PreviewController::build_window() {
+    window_ = new PreviewWindow(owner_);
+    PreviewWindow* w = window_;
+    set_combo_text(w->size_combo(), QStringLiteral("%1x%2").arg(ctx_.cfg.preview_box_w).arg(ctx_.cfg.preview_box_h));
+    w->original_check()->setChecked(ctx_.cfg.preview_original != 0);
+    w->safe_area_check()->setChecked(ctx_.cfg.preview_safe_area != 0);
+
+    connect(w->size_combo(), &QComboBox::activated, this, &PreviewController::_on_preview_size_change);
+    connect(w->original_check(), &QCheckBox::clicked, this, &PreviewController::_on_preview_original_toggle);
+    connect(w->safe_area_check(), &QCheckBox::clicked, this, &PreviewController::_on_preview_safe_area_toggle);
+    connect(w->close_button(), &QPushButton::clicked, this, &PreviewController::_close_preview_window);
+    // The window manager's close still reaches a disabled window; during a run it waits.
+    connect(w, &PreviewWindow::close_requested, this, [this] {
+        if (!ctx_.batch_running) _close_preview_window();
+    });
+    connect(w->canvas(), &PreviewCanvas::left_pressed, this, &PreviewController::_on_preview_mouse_down);
+    connect(w->canvas(), &PreviewCanvas::left_dragged, this, &PreviewController::_on_preview_mouse_drag);
+    connect(w->canvas(), &PreviewCanvas::left_released, this, &PreviewController::_on_preview_mouse_up);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!ctx_.batch_running) _close_preview_window();
+    });
+    struct Arrow {
+        Qt::Key key;
+        int dx, dy;
+    };
+    for (const Arrow a : {Arrow{Qt::Key_Left, -1, 0}, Arrow{Qt::Key_Right, 1, 0}, Arrow{Qt::Key_Up, 0, -1},
+                          Arrow{Qt::Key_Down, 0, 1}}) {
+        for (const int step : {1, 10}) {
+            const QKeySequence keys = step == 1 ? QKeySequence(a.key) : QKeySequence(Qt::SHIFT | a.key);
+            auto* shortcut = new QShortcut(keys, w);
+            const int dx = a.dx * step, dy = a.dy * step;
+            connect(shortcut, &QShortcut::activated, this, [this, dx, dy] { nudge(dx, dy); });
+        }
+    }
+    on_window_built(w);
+
+    // Moving the window or laying out anything inside it postpones storing the geometry.
+    w->installEventFilter(this);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool PreviewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) _on_preview_configure();
+    return QObject::eventFilter(watched, event);
+}
+
+void PreviewController::_apply_preview_box() {
+    const int w = to_int(ctx_.cfg.preview_box_w);
+    const int h = to_int(ctx_.cfg.preview_box_h);
+    if (PreviewCanvas* c = canvas()) c->set_requested_size(w, h);
+    if (window_) {
+        // Let the layouts take in the canvas's new size before asking the window for its own;
+        // the user cannot resize the window, so its size always follows the box.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout* layout = window_->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        window_->setFixedSize(window_->sizeHint().expandedTo(kMinimumWindowSize));
+    }
+}
+
+void PreviewController::_on_preview_size_change() {
+    if (!window_) return;
+    const auto box = parse_box_size(window_->size_combo()->currentText());
+    if (!box) return;
+    ctx_.cfg.preview_box_w = box->width();
+    ctx_.cfg.preview_box_h = box->height();
+    _apply_preview_box();
+    _refresh_preview();
+    save_cfg(ctx_);
+}
+
+void PreviewController::_on_preview_original_toggle() {
+    if (!window_) return;
+    ctx_.cfg.preview_original = window_->original_check()->isChecked() ? 1 : 0;
+    save_cfg(ctx_);
+    _refresh_preview();
+}
+
+void PreviewController::_on_preview_safe_area_toggle() {
+    if (!window_) return;
+    ctx_.cfg.preview_safe_area = window_->safe_area_check()->isChecked() ? 1 : 0;
+    save_cfg(ctx_);
+    _refresh_preview();
+}
+
+bool PreviewController::safe_areas_on() const { return window_ && window_->safe_area_check()->isChecked(); }
+
+void PreviewController::_on_preview_configure() {
+    if (!window_) return;
+    geometry_timer_.start();  // restarting replaces a pending save
+}
+
+void PreviewController::_save_preview_geometry() {
+    if (!window_) return;
+    const QRect frame = window_->frameGeometry();
+    ctx_.cfg.preview_geometry = geometry_text({window_->width(), window_->height(), frame.x(), frame.y()});
+    save_cfg(ctx_);
+}
+
+void PreviewController::_close_preview_window() {
+    if (window_) _save_preview_geometry();
+    discard_window();
+}
+
+void PreviewController::close_with_main_window() {
+    geometry_timer_.stop();
+    discard_window();
+}
+
+void PreviewController::discard_window() {
+    if (window_) {
+        PreviewWindow* w = window_;
+        window_ = nullptr;
+        w->removeEventFilter(this);
+        for (QWidget* child : w->findChildren<QWidget*>()) child->removeEventFilter(this);
+        w->hide();
+        // The close may come from one of the window's own buttons, still inside its handler.
+        w->deleteLater();
+    }
+    _preview_transform.reset();
+    drag_.target = DragTarget::None;
+}
+
+}  // namespace lt

@@ -1,0 +1,295 @@
+#include "preview/video_frame.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace lt {
+
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct SwsFreer {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct IoFreer {
+    void operator()(AVIOContext* io) const {
+        if (!io) return;
+        av_freep(&io->buffer);  // the reader may have replaced the buffer it was given
+        avio_context_free(&io);
+    }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsFreer>;
+using IoPtr = std::unique_ptr<AVIOContext, IoFreer>;
+
+// Only the containers of the accepted extensions are opened: a playlist or concatenation
+// format named .mp4 could otherwise make the reader open other files.
+constexpr const char* kContainers = "mov,matroska,avi";
+
+[[noreturn]] void fail(const char* reason) { throw VideoError(reason); }
+
+struct MemoryFile {
+    const std::uint8_t* data;
+    std::int64_t size;
+    std::int64_t pos = 0;
+};
+
+int read_memory(void* opaque, std::uint8_t* buf, int buf_size) {
+    auto* m = static_cast<MemoryFile*>(opaque);
+    const std::int64_t n = std::min<std::int64_t>(buf_size, m->size - m->pos);
+    if (n <= 0) return AVERROR_EOF;
+    std::memcpy(buf, m->data + m->pos, static_cast<std::size_t>(n));
+    m->pos += n;
+    return static_cast<int>(n);
+}
+
+std::int64_t seek_memory(void* opaque, std::int64_t offset, int whence) {
+    auto* m = static_cast<MemoryFile*>(opaque);
+    if (whence & AVSEEK_SIZE) return m->size;
+    std::int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = m->pos; break;
+    case SEEK_END: base = m->size; break;
+    default: return -1;
+    }
+    if (offset > m->size - base || base + offset < 0) return -1;
+    m->pos = base + offset;
+    return m->pos;
+}
+
+// The stream of moving pictures: cover art stored beside audio does not count.
+int video_stream_index(const AVFormatContext* fmt) {
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVStream* st = fmt->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Quarter turns clockwise that make the picture upright, from a display matrix.
+int clockwise_quarters(const std::int32_t* matrix) {
+    if (!matrix) return 0;
+    const double ccw = av_display_rotation_get(matrix);
+    if (!std::isfinite(ccw)) return 0;
+    const long q = std::lround(-ccw / 90.0);
+    return static_cast<int>(((q % 4) + 4) % 4);
+}
+
+Image rotate_clockwise(const Image& src, int quarters) {
+    if (quarters == 0) return src;
+    const int w = src.width(), h = src.height();
+    Image out = quarters == 2 ? Image(w, h) : Image(h, w);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* s = src.row(y);
+        for (int x = 0; x < w; ++x) {
+            int ox = 0, oy = 0;
+            if (quarters == 1) ox = h - 1 - y, oy = x;
+            else if (quarters == 2) ox = w - 1 - x, oy = h - 1 - y;
+            else ox = y, oy = w - 1 - x;
+            std::memcpy(out.row(oy) + std::size_t(ox) * 4, s + std::size_t(x) * 4, 4);
+        }
+    }
+    return out;
+}
+
+Image to_rgba(const AVFrame* f) {
+    if (f->width <= 0 || f->height <= 0) fail("画面尺寸无效");
+    if (std::int64_t(f->width) * f->height > VIDEO_MAX_PIXELS) fail("画面太大");
+    SwsPtr sws(sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
+                              AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!sws) fail("不支持的画面格式");
+    // HD material is BT.709; the library's default would tint it.
+    const int space = f->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+    sws_setColorspaceDetails(sws.get(), sws_getCoefficients(space), f->color_range == AVCOL_RANGE_JPEG,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    // The converter writes whole vector blocks past a row's end: it gets padded rows of its own.
+    std::uint8_t* dst[4] = {};
+    int dst_stride[4] = {};
+    if (av_image_alloc(dst, dst_stride, f->width, f->height + 1, AV_PIX_FMT_RGBA, 64) < 0) fail("内存不足");
+    const std::unique_ptr<std::uint8_t, void (*)(void*)> owned(dst[0], av_free);
+    if (sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dst_stride) != f->height)
+        fail("画面转换失败");
+    Image img(f->width, f->height);
+    for (int y = 0; y < f->height; ++y)
+        std::memcpy(img.row(y), dst[0] + std::size_t(y) * dst_stride[0], img.stride());
+    return img;
+}
+
+VideoFrame decode(FormatPtr fmt, double seconds) {
+    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) fail("无法读取视频信息");
+    const int index = video_stream_index(fmt.get());
+    if (index < 0) fail("文件里没有视频画面");
+    AVStream* st = fmt->streams[index];
+    const AVCodecParameters* par = st->codecpar;
+    if (std::int64_t(par->width) * par->height > VIDEO_MAX_PIXELS) fail("画面太大");
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (!codec) fail("不支持的视频编码");
+    CodecPtr dec(avcodec_alloc_context3(codec));
+    if (!dec || avcodec_parameters_to_context(dec.get(), par) < 0) fail("无法准备解码");
+    // One frame is wanted as soon as possible: frame threads would only delay it.
+    dec->thread_count = 1;
+    if (avcodec_open2(dec.get(), codec, nullptr) < 0) fail("无法打开视频解码器");
+
+    VideoFrame out;
+    const AVRational tb = st->time_base;
+    if (tb.num <= 0 || tb.den <= 0) fail("视频时间基无效");
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) out.duration = st->duration * av_q2d(tb);
+    else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0) out.duration = fmt->duration / double(AV_TIME_BASE);
+    if (!std::isfinite(out.duration) || out.duration < 0) out.duration = 0;
+    double t = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+    if (out.duration > 0) t = std::min(t, out.duration);
+    out.shown_at = t;
+
+    const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    // A time on a frame's start shows that frame, though t / time base may fall just short of it.
+    const double ticks = std::floor(t * tb.den / tb.num + 1e-6);
+    const std::int64_t target = start + (ticks < 9e15 ? static_cast<std::int64_t>(ticks) : std::int64_t(9e15));
+    // A file whose index cannot seek is read from its start instead.
+    if (target > start && av_seek_frame(fmt.get(), index, target, AVSEEK_FLAG_BACKWARD) >= 0)
+        avcodec_flush_buffers(dec.get());
+
+    PacketPtr pkt(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    FramePtr kept(av_frame_alloc());
+    if (!pkt || !frame || !kept) fail("内存不足");
+    bool have = false, done = false, flushed = false;
+    int packets = 0;
+    while (!done) {
+        if (!flushed) {
+            const int r = av_read_frame(fmt.get(), pkt.get());
+            if (r < 0) {
+                avcodec_send_packet(dec.get(), nullptr);  // drain what the decoder holds
+                flushed = true;
+            } else {
+                const bool ours = pkt->stream_index == index;
+                if (ours) avcodec_send_packet(dec.get(), pkt.get());  // a damaged packet is skipped
+                av_packet_unref(pkt.get());
+                if (++packets > VIDEO_MAX_PACKETS_AFTER_SEEK) break;
+                if (!ours) continue;
+            }
+        }
+        for (;;) {
+            const int r = avcodec_receive_frame(dec.get(), frame.get());
+            if (r == AVERROR(EAGAIN)) break;
+            if (r < 0) {
+                done = true;  // end of stream, or a decoder that gave up
+                break;
+            }
+            const std::int64_t pts = frame->best_effort_timestamp;
+            const bool before = pts == AV_NOPTS_VALUE || pts <= target;
+            if (before || !have) {
+                av_frame_unref(kept.get());
+                av_frame_move_ref(kept.get(), frame.get());
+                have = true;
+            } else {
+                av_frame_unref(frame.get());
+            }
+            if (!before) {
+                done = true;
+                break;
+            }
+        }
+    }
+    if (!have) fail("没有解出任何画面");
+    Image upright = to_rgba(kept.get());
+    std::size_t matrix_size = 0;
+    const auto* matrix = reinterpret_cast<const std::int32_t*>(
+        av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &matrix_size));
+    if (matrix_size < 9 * sizeof(std::int32_t)) matrix = nullptr;
+    if (!matrix) {
+        if (const AVFrameSideData* sd = av_frame_get_side_data(kept.get(), AV_FRAME_DATA_DISPLAYMATRIX);
+            sd && sd->size >= 9 * sizeof(std::int32_t))
+            matrix = reinterpret_cast<const std::int32_t*>(sd->data);
+    }
+    out.image = rotate_clockwise(upright, clockwise_quarters(matrix));
+    return out;
+}
+
+AVDictionary* open_options(const char* protocols) {
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "format_whitelist", kContainers, 0);
+    av_dict_set(&opts, "protocol_whitelist", protocols, 0);
+    return opts;
+}
+
+}  // namespace
+
+const QStringList& video_extensions() {
+    static const QStringList exts = {QStringLiteral(".mp4"), QStringLiteral(".mov"), QStringLiteral(".m4v"),
+                                     QStringLiteral(".mkv"), QStringLiteral(".webm"), QStringLiteral(".avi")};
+    return exts;
+}
+
+bool is_video_path(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return !suffix.isEmpty() && video_extensions().contains(u'.' + suffix);
+}
+
+VideoFrame read_video_frame(const QString& path, double seconds) {
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* raw = nullptr;
+    AVDictionary* opts = open_options("file");
+    // "file:" keeps a colon inside the name from being read as a protocol.
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    const int r = avformat_open_input(&raw, url.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (r < 0) fail(r == AVERROR(ENOENT) ? "文件不存在" : "文件已损坏或不是可识别的视频");
+    return decode(FormatPtr(raw), seconds);
+}
+
+VideoFrame read_video_frame(const std::uint8_t* data, std::size_t size, double seconds) {
+    av_log_set_level(AV_LOG_QUIET);
+    MemoryFile file{data, static_cast<std::int64_t>(size)};
+    constexpr int kBuffer = 4096;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
+    if (!buffer) fail("内存不足");
+    IoPtr io(avio_alloc_context(buffer, kBuffer, 0, &file, read_memory, nullptr, seek_memory));
+    if (!io) {
+        av_free(buffer);
+        fail("内存不足");
+    }
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) fail("内存不足");
+    raw->pb = io.get();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* opts = open_options("");
+    const int r = avformat_open_input(&raw, nullptr, nullptr, &opts);  // frees raw on failure
+    av_dict_free(&opts);
+    if (r < 0) fail("文件已损坏或不是可识别的视频");
+    // The format context goes before the reader it reads through.
+    FormatPtr fmt(raw);
+    VideoFrame frame = decode(std::move(fmt), seconds);
+    return frame;
+}
+
+}  // namespace lt

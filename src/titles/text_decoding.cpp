@@ -1,0 +1,141 @@
+#include "titles/text_decoding.h"
+
+#include <QStringDecoder>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/utypes.h>
+#include <uchardet.h>
+
+#include <cstring>
+#include <memory>
+
+namespace lt {
+
+namespace {
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF): the length of the
+// valid sequence starting at i, or 0 when none starts there; -1 when the bytes end inside a
+// sequence that is valid so far.
+int utf8_sequence_length(const unsigned char* s, qsizetype n, qsizetype i) {
+    const unsigned char c = s[i];
+    if (c < 0x80) return 1;
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < len; ++k) {
+        if (i + k >= n) return -1;
+        const unsigned char b = s[i + k];
+        const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+        if (b < l || b > h) return 0;
+    }
+    return len;
+}
+
+bool is_valid_utf8(const QByteArray& bytes, bool head_of_longer) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const int len = utf8_sequence_length(s, n, i);
+        if (len == -1) return head_of_longer;
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+// A byte that does not begin a complete valid sequence is dropped, and decoding resumes at the
+// next byte, so a broken sequence never swallows the valid character after it.
+QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QByteArray valid;
+    valid.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        const int len = utf8_sequence_length(s, n, i);
+        if (len <= 0) {
+            ++i;
+            continue;
+        }
+        valid.append(bytes.constData() + i, len);
+        i += len;
+    }
+    // A byte-order mark inside the text is text: a second one after the first stays.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(valid);
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// Through ICU, dropping what the encoding cannot read rather than putting U+FFFD or U+001A
+// into a title.
+QString decode_with_icu(const char* charset, const QByteArray& bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> conv(ucnv_open(charset, &status));
+    if (U_FAILURE(status)) return {};
+    ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    // Every byte gives at most two UTF-16 units in these encodings.
+    QString out(bytes.size() * 2 + 2, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    const int32_t len = ucnv_toUChars(conv.get(), reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                                      bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(len);
+    return out;
+}
+
+struct DetectorCloser {
+    void operator()(uchardet* d) const { uchardet_delete(d); }
+};
+
+bool looks_like_big5(const QByteArray& bytes) {
+    std::unique_ptr<uchardet, DetectorCloser> detector(uchardet_new());
+    if (!detector) return false;
+    if (uchardet_handle_data(detector.get(), bytes.constData(), static_cast<size_t>(bytes.size())) != 0) return false;
+    uchardet_data_end(detector.get());
+    const char* name = uchardet_get_charset(detector.get());
+    return name && qstricmp(name, "BIG5") == 0;
+}
+
+}  // namespace
+
+DecodedText decode_text(const QByteArray& bytes, bool head_of_longer) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return {decode_utf8_dropping_invalid(bytes.mid(3)), TextEncoding::Utf8};
+    if (bytes.startsWith("\xFF\xFE")) return {decode_with_icu("UTF-16LE", bytes.mid(2)), TextEncoding::Utf16};
+    if (bytes.startsWith("\xFE\xFF")) return {decode_with_icu("UTF-16BE", bytes.mid(2)), TextEncoding::Utf16};
+    if (is_valid_utf8(bytes, head_of_longer)) return {decode_utf8_dropping_invalid(bytes), TextEncoding::Utf8};
+    if (looks_like_big5(bytes)) return {decode_with_icu("Big5", bytes), TextEncoding::Big5};
+    return {decode_with_icu("GB18030", bytes), TextEncoding::Gb18030};
+}
+
+QString encoding_label(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8: return QStringLiteral("UTF-8");
+        case TextEncoding::Utf16: return QStringLiteral("UTF-16");
+        case TextEncoding::Gb18030: return QStringLiteral("GB18030");
+        case TextEncoding::Big5: return QStringLiteral("Big5");
+    }
+    return {};
+}
+
+QString encoding_notice(TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) return {};
+    return QStringLiteral("不是 UTF-8 编码，已按 %1 读取。").arg(encoding_label(encoding));
+}
+
+}  // namespace lt

@@ -1,0 +1,70 @@
+#include "titles/title_entries.h"
+
+#include "titles/table_error.h"
+#include "titles/title_files.h"
+#include "titles/txt_list.h"
+
+namespace lt {
+
+namespace {
+
+const QString kRowMark = QStringLiteral(" · ");
+
+}  // namespace
+
+bool is_title_source(const QString& path) { return has_title_ext(path) || is_table_path(path); }
+
+TitleEntries expand_title_entries(const std::vector<QString>& files) {
+    TitleEntries out;
+    for (const QString& path : files) {
+        if (!is_table_path(path)) {
+            out.entries.push_back({path, std::nullopt, {}});
+            continue;
+        }
+        try {
+            TitleTable table = read_title_table(path);
+            for (TableRow& row : table.rows) out.entries.push_back({path, std::move(row), table.notices});
+        } catch (const TableError& e) {
+            out.failures.push_back({path, e.reason_text});
+        }
+    }
+    return out;
+}
+
+QStringList title_entry_display_strings(const std::vector<TitleEntry>& entries) {
+    std::vector<QString> files;
+    for (const TitleEntry& e : entries)
+        if (!e.row) files.push_back(e.path);
+    const QStringList file_rows = txt_display_strings(files);
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(entries.size()));
+    qsizetype next_file = 0;
+    for (const TitleEntry& e : entries) {
+        if (e.row)
+            rows << QStringLiteral("%1%2%3：%4").arg(file_name(e.path), kRowMark, QString::number(e.row->number), e.row->titles.main_title);
+        else
+            rows << file_rows[next_file++];
+    }
+    return rows;
+}
+
+QString entry_output_stem(const TitleEntry& entry) { return entry.row ? entry.row->output_stem : file_stem(entry.path); }
+
+QString entry_label(const TitleEntry& entry) {
+    return entry.row ? entry.path + kRowMark + QString::number(entry.row->number) : entry.path;
+}
+
+QString entry_key(const TitleEntry& entry) {
+    const QString key = resolved_key(entry.path);
+    return entry.row ? key + QLatin1Char('\n') + QString::number(entry.row->number) : key;
+}
+
+ComposeParams with_row_tags(ComposeParams params, const TitleEntry& entry) {
+    if (!entry.row) return params;
+    if (entry.row->left_tag) params.left_tag = *entry.row->left_tag;
+    if (entry.row->right_tag) params.right_tag = *entry.row->right_tag;
+    if (entry.row->seal_text) params.seal_text = *entry.row->seal_text;
+    return params;
+}
+
+}  // namespace lt

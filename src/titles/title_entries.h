@@ -1,0 +1,55 @@
+#pragma once
+// The entries of the title list: a title file is one entry, a table gives one entry per row
+// with a main title. The list box, the preview and a batch run all go by entries.
+
+#include "render/compose.h"
+#include "titles/title_table.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace lt {
+
+struct TitleEntry {
+    QString path;                 // the title file or the table, as listed
+    std::optional<TableRow> row;  // the table's row; absent for a title file
+    QStringList table_notices;    // for a row: how its table was read
+};
+
+// A title file (.txt) or a table (.csv, .xlsx): what may be picked, dropped or named on the
+// command line. A folder scan still lists title files only.
+bool is_title_source(const QString& path);
+
+struct TableFailure {
+    QString path;
+    QString reason;
+};
+
+struct TitleEntries {
+    std::vector<TitleEntry> entries;
+    std::vector<TableFailure> failures;  // tables that gave no entries, in list order
+};
+
+// The entries of the listed files, in list order, each table read afresh.
+TitleEntries expand_title_entries(const std::vector<QString>& files);
+
+// Row texts of the list box: a title file by its name, or "{parent}/{name}" where names repeat;
+// a table row as "{table file name} · {row}：{main title}".
+QStringList title_entry_display_strings(const std::vector<TitleEntry>& entries);
+
+// The PNG name before the suffix: the file's stem, or the row's output name.
+QString entry_output_stem(const TitleEntry& entry);
+
+// How a refusal names the entry: the file's path, or "{path} · {row}".
+QString entry_label(const TitleEntry& entry);
+
+// The same entry in another listing: the resolved path, with the row's number for a row.
+QString entry_key(const TitleEntry& entry);
+
+// The row's own bottom tags in place of the form's, where the row gives them.
+ComposeParams with_row_tags(ComposeParams params, const TitleEntry& entry);
+
+}  // namespace lt

@@ -1,0 +1,52 @@
+#pragma once
+// Titles from a table (.csv or .xlsx): one overlay per row with a main title, named by the row,
+// with the row's own bottom tags where it gives them.
+
+#include "common/types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace lt {
+
+// A table file is read up to this size; a larger one is refused with a message.
+inline constexpr qint64 TABLE_FILE_MAX_BYTES = 32 << 20;
+// A table with more rows than this (its header row included) is refused with a message: no
+// series plan is that long, and the list box and a batch run would only stall.
+inline constexpr int TABLE_MAX_ROWS = 10000;
+// Columns beyond this are ignored.
+inline constexpr int TABLE_MAX_COLUMNS = 64;
+
+struct TableRow {
+    int number = 0;  // the data row's number, from 1; blank rows are not counted
+    TitlePair titles;
+    QString output_stem;  // the PNG name before the suffix and ".png"
+    // Cells that replace the form's value for this row only; absent where the cell is empty.
+    std::optional<QString> left_tag, right_tag, seal_text;
+};
+
+struct TitleTable {
+    std::vector<TableRow> rows;  // the rows with a main title, in order
+    // What the user should know about how the file was read ("不是 UTF-8 编码，…").
+    QStringList notices;
+};
+
+// ".csv" or ".xlsx", in any letter case.
+bool is_table_path(const QString& path);
+
+// The rows of a table's cells. The header row names the columns (主标题 or 标题, 副标题,
+// 文件名, 底部左, 底部右, 印章字; others are ignored); a first row naming none of them is data,
+// with the main title in the first column and the subtitle in the second. Rows whose cells are
+// all empty are skipped and not counted.
+std::vector<TableRow> table_rows_from_cells(const std::vector<QStringList>& cells, const QString& table_stem);
+
+// Reads a .csv or .xlsx file. Throws TableError with the reason.
+TitleTable read_title_table(const QString& path);
+
+// "无法读取表格：{path}（{reason}）"
+QString table_error_text(const QString& path, const QString& reason);
+
+}  // namespace lt

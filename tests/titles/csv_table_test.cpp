@@ -1,0 +1,55 @@
+// CSV as Excel, WPS and LibreOffice write it, and as hands leave it.
+
+#include "titles/csv_table.h"
+#include "titles/table_error.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace lt {
+namespace {
+
+struct CsvCase {
+    const char* what;
+    QString text;
+    std::vector<QStringList> rows;
+};
+
+TEST(CsvTableTest, QuotingCases) {
+    const std::vector<CsvCase> cases = {
+        {"plain, CR LF", "主标题,副标题\r\n乡村振兴,第一集\r\n", {{"主标题", "副标题"}, {"乡村振兴", "第一集"}}},
+        {"LF, no line end at the end", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+        {"comma inside quotes", "\"乡村,振兴\",x\n", {{"乡村,振兴", "x"}}},
+        {"doubled quote inside quotes", "\"他说\"\"好\"\"\",x\n", {{"他说\"好\"", "x"}}},
+        {"line break inside quotes", "\"第一行\r\n第二行\",x\r\ny,z\r\n", {{"第一行\r\n第二行", "x"}, {"y", "z"}}},
+        {"empty fields", ",,c\n", {{"", "", "c"}}},
+        {"quoted empty field", "\"\",b\n", {{"", "b"}}},
+        {"quote inside an unquoted field is a character", "5\"寸,b\n", {{"5\"寸", "b"}}},
+        {"text after a closing quote joins the field", "\"ab\"cd,e\n", {{"abcd", "e"}}},
+        {"an open quote runs to the end", "\"ab,c\nd", {{"ab,c\nd"}}},
+        {"blank rows are left out", "a\n\n , \u3000\r\nb\n", {{"a"}, {"b"}}},
+        {"lone CR ends a row", "a\rb\r", {{"a"}, {"b"}}},
+        {"nothing", "", {}},
+    };
+    for (const CsvCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parse_csv(c.text, 64, 100), c.rows);
+    }
+}
+
+TEST(CsvTableTest, CapsColumnsAndRows) {
+    // Cells beyond the column cap are dropped rather than kept.
+    EXPECT_EQ(parse_csv(QStringLiteral("a,b,c,d\n"), 2, 10), (std::vector<QStringList>{{"a", "b"}}));
+    try {
+        parse_csv(QStringLiteral("1\n2\n3\n"), 4, 2);
+        FAIL() << "no error";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.reason_text, QStringLiteral("超过 2 行"));
+    }
+}
+
+}  // namespace
+}  // namespace lt

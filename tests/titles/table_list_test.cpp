@@ -1,0 +1,112 @@
+// Tables in the title list and in a batch run: one entry per row, the row previewed when
+// selected, 已选 counting rows, per-row names and tags, and a damaged table named in a box.
+
+#include "render/compose.h"
+#include "settings/form_actions.h"
+#include "support/encoded_text.h"
+#include "titles/batch_run.h"
+#include "titles/title_entries.h"
+#include "txt_list_fixture.h"
+#include "settings/compose_from_form.h"
+
+#include <QImage>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace lt {
+namespace {
+
+using test::ShownMessage;
+
+// Excel's CSV on Chinese Windows: GBK, CR LF, quotes where a cell holds a comma.
+QByteArray plan_csv() {
+    return test::encode_text(QStringLiteral("主标题,副标题,文件名,底部左,印章字,底部右\r\n"
+                                            "乡村振兴,第一集,,,,\r\n"
+                                            "非遗传承,,非遗.png,纪录片,非遗,\"2024,春\"\r\n"),
+                             "GBK");
+}
+
+class TableListTest : public test::TxtListFixture {
+protected:
+    QImage png(const QString& path) const { return QImage(path).convertToFormat(QImage::Format_RGBA8888); }
+
+    FormActions form_actions{ctx};
+    BatchRun run{ctx, list, form_actions};
+};
+
+TEST_F(TableListTest, EachRowIsAnEntryAndADamagedTableIsNamedInABox) {
+    const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
+    const QString broken = test::write_file(at("稿件/坏.xlsx"), "主标题\r\n");
+    const QString txt = make_txt("稿件/a.txt");
+
+    list._add_txt_files({table, broken, txt});
+
+    EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{
+                               {MessageKind::Error, "错误", QStringLiteral("无法读取表格：%1（不是有效的 XLSX 文件）").arg(broken)}}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.count_label, QStringLiteral("已选：3"));
+    EXPECT_EQ(ui.selected_row, 1);  // the first row of the table the user added
+    EXPECT_EQ(ui.log.back(), QStringLiteral("[TXT] 追加文件：+2（共 2 个）"));
+
+    // The row is what the preview shows; the file-name option does not apply to it.
+    ui.selected_row = 2;
+    ctx.form.set_flag(QStringLiteral("var_use_txt_name"), true);
+    const std::optional<TitleEntry> entry = list._selected_entry();
+    ASSERT_TRUE(entry && entry->row);
+    const EntryTitles titles = list.titles_for_entry(*entry);
+    EXPECT_EQ(titles.titles.main_title, QStringLiteral("非遗传承"));
+    EXPECT_EQ(titles.titles.sub_title, QString());
+    EXPECT_EQ(titles.notices, QStringList{QStringLiteral("不是 UTF-8 编码，已按 GB18030 读取。")});
+    EXPECT_EQ(with_row_tags(compose_params_from_form(ctx.form), *entry).right_tag, QStringLiteral("2024,春"));
+}
+
+TEST_F(TableListTest, ARowDrawsWhatTheSameTitleFileDrawsWithItsOwnNameAndTags) {
+    const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
+    const QString txt = make_txt("稿件/乡村振兴.txt", "乡村振兴\n第一集\n");
+    const QString out = at("输出");
+    ctx._txt_items = {table, txt};
+    ctx.form.set_text(QStringLiteral("var_txt_dir"), at("稿件"));
+    ctx.form.set_text(QStringLiteral("var_out_dir"), out);
+    ctx.cfg.user_set_out = 1;
+
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+
+    // The table's encoding is told once, with its first row.
+    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("[开始] TXT=%1  选中=3  输出=%2  画布=1080x1920").arg(at("稿件"), out),
+                                   "[生成] 片单_001.png", "[提示] 片单.csv：不是 UTF-8 编码，已按 GB18030 读取。",
+                                   "[生成] 非遗.png", "[生成] 乡村振兴.png", "[完成] 基础PNG=3  裂变PNG=0  合计=3"}));
+    const QImage row = png(out + "/片单_001.png");
+    ASSERT_FALSE(row.isNull());
+    EXPECT_EQ(row, png(out + "/乡村振兴.png"));
+
+    // The tagged row draws what a title file draws with the form holding the row's tags.
+    ctx.form.set_text(QStringLiteral("var_left"), QStringLiteral("纪录片"));
+    ctx.form.set_text(QStringLiteral("var_seal"), QStringLiteral("非遗"));
+    ctx.form.set_text(QStringLiteral("var_right"), QStringLiteral("2024,春"));
+    const Overlay composed = _compose_overlay(ctx.form, QStringLiteral("非遗传承"), QString());
+    const QImage want = composed.image.as_qimage().convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_EQ(png(out + "/非遗.png"), want);
+    EXPECT_NE(png(out + "/非遗.png"), row);
+}
+
+TEST_F(TableListTest, ATableDamagedAfterItWasListedStopsTheRunBeforeAnyFile) {
+    const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
+    const QString txt = make_txt("稿件/a.txt");
+    ctx._txt_items = {txt, table};
+    ctx.form.set_text(QStringLiteral("var_out_dir"), at("输出"));
+    ctx.cfg.user_set_out = 1;
+    test::write_file(table, "主标题\r\n");
+
+    const BatchResult r = run.generate_pngs();
+
+    const QString text = QStringLiteral("无法读取表格：%1（没有含主标题的行）").arg(table);
+    EXPECT_EQ(r.outcome, BatchOutcome::Failed);
+    EXPECT_EQ(r.message, text);
+    EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{{MessageKind::Error, "错误", text}}));
+    EXPECT_FALSE(QFileInfo::exists(at("输出")));
+}
+
+}  // namespace
+}  // namespace lt
