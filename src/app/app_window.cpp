@@ -1,5 +1,6 @@
 #include "app/app_window.h"
 
+#include "app/about_box.h"
 #include "app/drop_router.h"
 #include "app/form_binder.h"
 #include "app/guarded.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -133,6 +135,13 @@ void App::_build_ui() {
     scroller->setWidgetResizable(true);
     scroller->setWidget(page);
     setCentralWidget(scroller);
+    // 关于 sits in a menu of its own above the page, so the form's rows keep their places.
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+    help->setObjectName(QStringLiteral("menu_help"));
+    QAction* about = help->addAction(QStringLiteral("关于"));
+    about->setObjectName(QStringLiteral("act_about"));
+    connect(about, &QAction::triggered, this,
+            [this] { show_about_box(this, ctx_.cfg_path, styles_folder_beside(ctx_.cfg_path)); });
     qt_ui_->attach(form_.lst, form_.lbl_txt_count, form_.log, form_.progress);
     wire_controls();
     styles_->on_list_changed = [this] { show_styles(); };
