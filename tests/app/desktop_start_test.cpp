@@ -35,8 +35,9 @@ TEST_F(DesktopStart, MessageBoxButtonsReadChinese) {
     const std::pair<QMessageBox::StandardButton, QString> buttons[] = {
         {QMessageBox::Ok, QStringLiteral("确定")},
         {QMessageBox::Cancel, QStringLiteral("取消")},
-        {QMessageBox::Yes, QStringLiteral("是")},
-        {QMessageBox::No, QStringLiteral("否")},
+        // Qt's catalogue gives these two their keyboard mnemonics, shown as 是(Y) and 否(N).
+        {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+        {QMessageBox::No, QStringLiteral("否(&N)")},
     };
     for (const auto& [button, text] : buttons) EXPECT_EQ(box.button(button)->text(), text);
 }

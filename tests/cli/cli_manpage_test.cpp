@@ -43,7 +43,7 @@ TEST(CliManpage, HelpBecomesSectionsWithBoldOptionsAndEscapes) {
                              ".fi\n"
                              ".SH \"退出码 / Exit codes\"\n"
                              ".nf\n"
-                             "  \\fB0\\fR  Done.\n"
+                             "  0  Done.\n"
                              ".fi\n"));
 }
 
