@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -135,13 +134,6 @@ void App::_build_ui() {
     scroller->setWidgetResizable(true);
     scroller->setWidget(page);
     setCentralWidget(scroller);
-    // 关于 sits in a menu of its own above the page, so the form's rows keep their places.
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
-    help->setObjectName(QStringLiteral("menu_help"));
-    QAction* about = help->addAction(QStringLiteral("关于"));
-    about->setObjectName(QStringLiteral("act_about"));
-    connect(about, &QAction::triggered, this,
-            [this] { show_about_box(this, ctx_.cfg_path, styles_folder_beside(ctx_.cfg_path)); });
     qt_ui_->attach(form_.lst, form_.lbl_txt_count, form_.log, form_.progress);
     wire_controls();
     styles_->on_list_changed = [this] { show_styles(); };
@@ -200,6 +192,7 @@ void App::wire_controls() {
             guarded([this] { styles_->choose_style(form_.cbo_style->currentText()); }));
     on_click(f.btn_save_style, [this] { styles_->save_as_style(); });
     on_click(f.btn_delete_style, [this] { styles_->delete_style(); });
+    on_click(f.btn_about, [this] { show_about_box(this, ctx_.cfg_path, styles_folder_beside(ctx_.cfg_path)); });
 
     on_click(f.btn_open_out_dir, [this] { txt_list_->open_out_dir(); });
     on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });

@@ -11,7 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
 
@@ -62,15 +62,11 @@ TEST_F(StartupTest, TitleAndSizes) {
     EXPECT_EQ(app->minimumSize(), QSize(760, 520)) << "the page scrolls on a laptop screen";
 }
 
-TEST_F(StartupTest, AboutComesFromTheHelpMenuAndNamesVersionPlacesAndLicences) {
+TEST_F(StartupTest, AboutNamesVersionPlacesAndLicences) {
     start();
-    const QMenu* help = find<QMenu>(QStringLiteral("menu_help"));
-    ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->title(), QStringLiteral("帮助"));
-    const QAction* about = find<QAction>(QStringLiteral("act_about"));
+    const QPushButton* about = find<QPushButton>(QStringLiteral("btn_about"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), QStringLiteral("关于"));
-    EXPECT_TRUE(help->actions().contains(about));
 
     QTextDocument doc;
     doc.setHtml(about_text(app->context().cfg_path, styles_folder_beside(app->context().cfg_path)));
