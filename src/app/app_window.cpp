@@ -1,5 +1,6 @@
 #include "app/app_window.h"
 
+#include "app/about_box.h"
 #include "app/drop_router.h"
 #include "app/form_binder.h"
 #include "app/guarded.h"
@@ -264,6 +265,7 @@ void App::wire_controls() {
             guarded(step(StepWrite::Synced, [this] { styles_->choose_style(form_.cbo_style->currentText()); })));
     on_click(f.btn_save_style, [this] { styles_->save_as_style(); });
     on_click(f.btn_delete_style, [this] { styles_->delete_style(); });
+    on_click(f.btn_about, [this] { show_about_box(this, ctx_.cfg_path, styles_folder_beside(ctx_.cfg_path)); });
 
     on_click(f.btn_open_out_dir, [this] { txt_list_->open_out_dir(); });
     on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });

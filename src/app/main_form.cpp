@@ -208,6 +208,11 @@ void add_canvas_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
                                   QStringLiteral("删除所选样式"));
     f.btn_delete_style->setToolTip(QStringLiteral("删除下拉框中所选的样式（会先确认）"));
     row->addWidget(f.btn_delete_style);
+    // 关于 ends the row: a menu bar would take height the form's rows need.
+    row->addSpacing(12);
+    f.btn_about = b.button(QStringLiteral("关于"), QStringLiteral("btn_about"), 6, QStringLiteral("关于澜亭字幕坊"));
+    f.btn_about->setToolTip(QStringLiteral("版本、设置与样式的存放位置、随附组件的许可"));
+    row->addWidget(f.btn_about);
     outer->addLayout(row);
 }
 

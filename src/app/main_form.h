@@ -58,6 +58,7 @@ struct MainForm {
     QComboBox* cbo_style = nullptr;  // the saved styles; bound to no form value
     QPushButton* btn_save_style = nullptr;
     QPushButton* btn_delete_style = nullptr;
+    QPushButton* btn_about = nullptr;
     QCheckBox* chk_draw_main = nullptr;
     QCheckBox* chk_draw_bottom = nullptr;
     QCheckBox* chk_use_txt_name = nullptr;

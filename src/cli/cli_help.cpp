@@ -118,4 +118,8 @@ QString cli_help_text() {
 
 QString cli_version_text() { return QStringLiteral("title-sticker-cli %1 (澜亭字幕坊)\n").arg(QStringLiteral(LT_VERSION)); }
 
+QString cli_summary_text() {
+    return QStringLiteral("把 TXT 标题文件批量生成为透明 PNG 标题贴片 / render title files into transparent PNG title overlays");
+}
+
 }  // namespace lt::cli

@@ -7,5 +7,7 @@ namespace lt::cli {
 
 QString cli_help_text();
 QString cli_version_text();
+// One line on what the program does, for the manual page's NAME.
+QString cli_summary_text();
 
 }  // namespace lt::cli

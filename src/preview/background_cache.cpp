@@ -1,6 +1,7 @@
 #include "preview/background_cache.h"
 
 #include "preview/lanczos_resample.h"
+#include "preview/picture_read_reason.h"
 #include "titles/title_files.h"
 
 #include <QFileInfo>
@@ -50,7 +51,7 @@ Image decode_picture(const QString& path, int fill_w, int fill_h) {
     }
     const QImage img = reader.read();
     if (img.isNull())
-        throw PreviewError(QStringLiteral("无法读取背景图片 %1：%2").arg(path, reader.errorString()));
+        throw PreviewError(QStringLiteral("无法读取背景图片 %1（%2）").arg(path, picture_read_reason(reader)));
     return Image::from_qimage(img);
 }
 

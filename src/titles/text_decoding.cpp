@@ -56,26 +56,6 @@ bool is_valid_utf8(const QByteArray& bytes, bool head_of_longer) {
     return true;
 }
 
-// A byte that does not begin a complete valid sequence is dropped, and decoding resumes at the
-// next byte, so a broken sequence never swallows the valid character after it.
-QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    QByteArray valid;
-    valid.reserve(n);
-    for (qsizetype i = 0; i < n;) {
-        const int len = utf8_sequence_length(s, n, i);
-        if (len <= 0) {
-            ++i;
-            continue;
-        }
-        valid.append(bytes.constData() + i, len);
-        i += len;
-    }
-    // A byte-order mark inside the text is text: a second one after the first stays.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(valid);
-}
 
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
@@ -113,6 +93,27 @@ bool looks_like_big5(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+// A byte that does not begin a complete valid sequence is dropped, and decoding resumes at the
+// next byte, so a broken sequence never swallows the valid character after it.
+QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QByteArray valid;
+    valid.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        const int len = utf8_sequence_length(s, n, i);
+        if (len <= 0) {
+            ++i;
+            continue;
+        }
+        valid.append(bytes.constData() + i, len);
+        i += len;
+    }
+    // A byte-order mark inside the text is text: a second one after the first stays.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(valid);
+}
 
 DecodedText decode_text(const QByteArray& bytes, bool head_of_longer) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return {decode_utf8_dropping_invalid(bytes.mid(3)), TextEncoding::Utf8};

@@ -22,6 +22,9 @@ struct DecodedText {
 // their end does not count against UTF-8.
 DecodedText decode_text(const QByteArray& bytes, bool head_of_longer = false);
 
+// Strict UTF-8: a byte that does not begin a complete valid sequence is dropped.
+QString decode_utf8_dropping_invalid(const QByteArray& bytes);
+
 // "GB18030", "Big5", "UTF-16" ("UTF-8" for UTF-8).
 QString encoding_label(TextEncoding encoding);
 

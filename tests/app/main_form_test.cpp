@@ -359,6 +359,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         {"cbo_canvas", "画布尺寸"},    {"lst", "TXT列表"},             {"log", "日志"},
         {"btn_generate", "生成PNG"},   {"var_auto_open", "导入/选择后自动打开预览"},
         {"cbo_style", "样式"},          {"btn_save_style", "把当前参数存为命名样式"}, {"btn_delete_style", "删除所选样式"},
+        {"btn_about", "关于澜亭字幕坊"},
     };
     for (const auto& [object, name] : spoken)
         EXPECT_EQ(find<QWidget>(QString::fromLatin1(object))->accessibleName(), QString::fromUtf8(name)) << object;

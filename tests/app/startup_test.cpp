@@ -1,15 +1,19 @@
 // Start-up: the imaging check before anything else, the form from the settings record, and
 // the TXT list and preview hook at the end.
 
+#include "app/about_box.h"
 #include "app/imaging_check.h"
 #include "app_fixture.h"
+#include "settings/style_store.h"
 #include "titles/txt_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 namespace lt::test {
 namespace {
@@ -56,6 +60,24 @@ TEST_F(StartupTest, TitleAndSizes) {
     EXPECT_EQ(app->size(), initial_window_size(app->screen()->availableGeometry()));
     EXPECT_EQ(app->width(), 980);
     EXPECT_EQ(app->minimumSize(), QSize(760, 520)) << "the page scrolls on a laptop screen";
+}
+
+TEST_F(StartupTest, AboutNamesVersionPlacesAndLicences) {
+    start();
+    const QPushButton* about = find<QPushButton>(QStringLiteral("btn_about"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), QStringLiteral("关于"));
+
+    QTextDocument doc;
+    doc.setHtml(about_text(app->context().cfg_path, styles_folder_beside(app->context().cfg_path)));
+    const QString text = doc.toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("澜亭字幕坊 ") + QStringLiteral(LT_VERSION))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("设置文件：") + cfg_file()));
+    EXPECT_TRUE(text.contains(QStringLiteral("样式文件夹：") + home.file(QStringLiteral(".title_sticker_cn_styles"))));
+    for (const char* licence : {"Qt 6：GNU LGPL 3.0", "FreeType：FreeType License（FTL）", "HarfBuzz：MIT",
+                                "ISA-L（Intel 存储加速库）：BSD 3-Clause", "AR PL UKai（文鼎 PL 中楷）：Arphic Public License",
+                                "文泉驿正黑（WenQuanYi Zen Hei）：GNU GPL 2.0", "Noto Color Emoji：SIL Open Font License 1.1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(licence))) << licence;
 }
 
 TEST_F(StartupTest, FormStartsFromTheSettingsRecord) {

@@ -11,6 +11,7 @@
 
 #include "support/temp_home.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -114,13 +115,42 @@ TEST_F(BackgroundFile, EveryFormatIsStretchedToTheCanvas) {
     }
 }
 
-TEST_F(BackgroundFile, UndecodableFileThrowsWithItsPath) {
-    const QString path = write_file(home.file("broken.png"), "not a picture at all");
+// The reason is ours, in Chinese: Qt's own texts ("Unsupported image format") are English and
+// tell a user nothing to act on.
+TEST_F(BackgroundFile, UnreadablePictureThrowsWithItsPathAndAChineseReason) {
+    QImage whole(64, 64, QImage::Format_RGB32);
+    whole.fill(Qt::darkCyan);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(whole.save(&buffer, "png"));
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"notes.png", "not a picture at all", "不是可识别的图片格式（支持 PNG、JPEG、WebP、BMP）"},
+        {"cut.png", png.left(png.size() / 2), "图片数据损坏或不完整"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write_file(home.file(QString::fromLatin1(c.name)), c.bytes);
+        try {
+            cache.background(path, 10, 10);
+            FAIL() << "no error";
+        } catch (const PreviewError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("无法读取背景图片 %1（%2）").arg(path, QString::fromUtf8(c.reason)));
+        }
+    }
+    const QString missing = home.file(QStringLiteral("gone.png"));
     try {
-        cache.background(path, 10, 10);
+        decode_picture(missing);
         FAIL() << "no error";
     } catch (const PreviewError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path));
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("无法读取背景图片 %1（文件不存在）").arg(missing));
     }
 }
 
