@@ -9,6 +9,7 @@
 #include "preview/preview_renderer.h"
 #include "preview/preview_transform.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "settings/typed_value.h"
 #include "support/batch_titles.h"
 #include "support/scaled_form.h"

@@ -8,6 +8,7 @@
 #include "preview/preview_renderer.h"
 #include "preview/preview_transform.h"
 #include "render/compose.h"
+#include "settings/compose_from_form.h"
 #include "settings/form_init.h"
 
 #include "support/test_clips.h"
@@ -46,7 +47,7 @@ const lt::PreviewTransform kFit = lt::preview_transform_for(1080, 1920, 720, 520
 
 void BM_FirstDisplayOfVideoFrame(benchmark::State& state) {
     const bool rotated = state.range(0) != 0;
-    const lt::Image overlay = lt::_compose_overlay(lt::default_form_values(), kMain, kSub).image;
+    const lt::Image overlay = lt::_compose_overlay(lt::compose_params_from_form(lt::default_form_values()), kMain, kSub).image;
     const QString path = clip_path(rotated);
     for (auto _ : state) {
         lt::PreviewRenderer fresh;
@@ -62,13 +63,13 @@ void BM_DragMotionOverVideoFrame(benchmark::State& state) {
     lt::PreviewRenderer renderer;
     renderer.backgrounds().set_video_time(0.5);
     const QString path = clip_path(false);
-    renderer.render(lt::_compose_overlay(form, kMain, kSub).image, path, kFit.disp_w, kFit.disp_h);
+    renderer.render(lt::_compose_overlay(lt::compose_params_from_form(form), kMain, kSub).image, path, kFit.disp_w, kFit.disp_h);
     int i = 0;
     for (auto _ : state) {
         ++i;
         form.set_text(QStringLiteral("var_main_xr"), lt::fixed4(0.40 + (i % 20) * 0.01));
         form.set_text(QStringLiteral("var_main_yr"), lt::fixed4(0.30 + (i % 13) * 0.01));
-        const lt::Overlay overlay = lt::_compose_overlay(form, kMain, kSub);
+        const lt::Overlay overlay = lt::_compose_overlay(lt::compose_params_from_form(form), kMain, kSub);
         benchmark::DoNotOptimize(renderer.render(overlay.image, path, kFit.disp_w, kFit.disp_h).constBits());
     }
 }

@@ -103,6 +103,15 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepBackAndForthWritingAsTheChangeDid) {
              QTest::keyClick(size, Qt::Key_Tab);
          },
          false, "var_main_size", "main_size"},
+        {"typed frame time",
+         [this] {
+             QLineEdit* time = named<QLineEdit>("var_bg_time");
+             time->setFocus();
+             time->selectAll();
+             QTest::keyClicks(time, QStringLiteral("2.5"));
+             QTest::keyClick(time, Qt::Key_Tab);
+         },
+         false, "var_bg_time", "preview_bg_time"},
         {"drag", [this] { drag_main_title(QPoint(20, 30)); }, true, "var_main_yr", "main_y_ratio"},
         {"style",
          [this] {
@@ -148,8 +157,11 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepBackAndForthWritingAsTheChangeDid) {
         if (c.writes) {
             // The file holds the value put back.
             const QJsonValue v = QJsonDocument::fromJson(read_file(cfg_file())).object().value(QString::fromLatin1(c.key));
-            if (v.isString()) EXPECT_EQ(v.toString(), before.at(c.field));
-            else EXPECT_DOUBLE_EQ(v.toDouble(), before.at(c.field).toDouble());
+            if (v.isString()) {
+                EXPECT_EQ(v.toString(), before.at(c.field));
+            } else {
+                EXPECT_DOUBLE_EQ(v.toDouble(), before.at(c.field).toDouble());
+            }
         }
 
         forget_cfg_file();

@@ -45,8 +45,8 @@ TEST_F(TableListTest, EachRowIsAnEntryAndADamagedTableIsNamedInABox) {
 
     EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{
                                {MessageKind::Error, "错误", QStringLiteral("无法读取表格：%1（不是有效的 XLSX 文件）").arg(broken)}}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
-    EXPECT_EQ(ui.count_label, QStringLiteral("已选：3"));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/3"));
     EXPECT_EQ(ui.selected_row, 1);  // the first row of the table the user added
     EXPECT_EQ(ui.log.back(), QStringLiteral("[TXT] 追加文件：+2（共 2 个）"));
 
@@ -106,6 +106,46 @@ TEST_F(TableListTest, ATableDamagedAfterItWasListedStopsTheRunBeforeAnyFile) {
     EXPECT_EQ(r.message, text);
     EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{{MessageKind::Error, "错误", text}}));
     EXPECT_FALSE(QFileInfo::exists(at("输出")));
+}
+
+TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
+    const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
+    const QString txt = make_txt("稿件/a.txt");
+    const QString out = at("输出");
+    ctx.form.set_text(QStringLiteral("var_out_dir"), out);
+    ctx.cfg.user_set_out = 1;
+    list._add_txt_files({table, txt});
+    ASSERT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+
+    // 生成所选 over a title file and the second row of the table, in list order.
+    ui.selected_rows = std::vector<int>{2, 0};
+    ASSERT_EQ(run.generate_selected_pngs().outcome, BatchOutcome::Completed);
+    EXPECT_EQ(ui.log.front(), QStringLiteral("[开始] TXT=%1  选中=2  输出=%2  画布=1080x1920").arg(at("稿件"), out));
+    EXPECT_TRUE(QFileInfo::exists(out + "/a.png"));
+    EXPECT_TRUE(QFileInfo::exists(out + "/非遗.png"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/片单_001.png"));
+
+    // Delete on the first row of the table: the row goes, its table and the other row stay.
+    ui.selected_rows = std::vector<int>{1};
+    list.remove_selected_entries();
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/2"));
+    EXPECT_EQ(ui.selected_row, 1);
+    EXPECT_EQ(ui.log.back(), QStringLiteral("[TXT] 已从列表移除：1 个（共 2 个；文件未删除）"));
+    EXPECT_EQ(ctx._txt_items, (std::vector<QString>{txt, table}));
+
+    // A whole run leaves the removed row out too.
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    EXPECT_FALSE(QFileInfo::exists(out + "/片单_001.png"));
+
+    // The table's last row taken off takes the table off the list; adding it again brings
+    // every row back.
+    ui.selected_rows = std::vector<int>{1};
+    list.remove_selected_entries();
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题"}));
+    EXPECT_EQ(ctx._txt_items, (std::vector<QString>{txt}));
+    list._add_txt_files({table});
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
 }
 
 }  // namespace
