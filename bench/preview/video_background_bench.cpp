@@ -11,6 +11,7 @@
 #include "settings/form_init.h"
 
 #include "support/test_clips.h"
+#include "settings/compose_from_form.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -42,7 +42,9 @@ TEST(FontDialog, SearchChooseOrLeaveForAFile) {
         EXPECT_EQ(d.from_file_button()->text(), QStringLiteral("从文件…"));
         d.show();
         d.search()->setText(QString::fromUtf8(c.search));
-        if (*c.search) EXPECT_EQ(visible_rows(d), c.rows) << c.search;
+        if (*c.search) {
+            EXPECT_EQ(visible_rows(d), c.rows) << c.search;
+        }
         if (c.action == Case::Accept) d.accept();
         if (c.action == Case::Cancel) d.reject();
         if (c.action == Case::FromFile) QTest::mouseClick(d.from_file_button(), Qt::LeftButton);

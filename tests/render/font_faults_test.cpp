@@ -95,7 +95,7 @@ TEST(FontFaults, AFileReplacedWhileInUseKeepsTheFaceInUseWholeAndIsPickedUpNext)
     const QString twin = test::write_file(dir.filePath("twin.ttc"), bytes_of(UKAI));
     auto draw = [](const Font& f, const QString& title) {
         Image img(400, 120);
-        draw_text_with_shadow(img, {10, 10}, title, f, {255, 255, 255, 255}, 2, {0, 0, 0, 255}, true);
+        draw_text_with_shadow(img, {10, 10}, title, f, {{255, 255, 255, 255}, {2, {0, 0, 0, 255}}, {true}});
         return img.as_qimage().copy();  // the image goes when this returns
     };
     const Font before = load_font(path, 60);
