@@ -98,7 +98,7 @@ struct FileChange {
 TEST(FontFaults, AFileChangedWhileInUseKeepsTheFaceReadBeforeUntilItLoadsAgain) {
     auto draw = [](const Font& f, const QString& title) {
         Image img(400, 120);
-        draw_text_with_shadow(img, {10, 10}, title, f, {255, 255, 255, 255}, 2, {0, 0, 0, 255}, true);
+        draw_text_with_shadow(img, {10, 10}, title, f, TextPaint({255, 255, 255, 255}, {2, {0, 0, 0, 255}}, TextShadow(true)));
         return img.as_qimage().copy();  // the image goes when this returns
     };
     const FileChange cases[] = {
