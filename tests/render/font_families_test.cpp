@@ -4,6 +4,7 @@
 #include "render/font.h"
 #include "render/font_families.h"
 #include "settings/cfg_file.h"
+#include "settings/compose_from_form.h"
 #include "settings/form_init.h"
 #include "settings/style_store.h"
 
