@@ -12,6 +12,7 @@
 #include "settings/form_init.h"
 
 #include "support/test_clips.h"
+#include "settings/compose_from_form.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,15 +31,15 @@ QString clip_path(bool rotated) {
     static QTemporaryDir dir;
     const QString path = dir.filePath(rotated ? "rotated.mov" : "portrait.mp4");
     if (!QFile::exists(path)) {
-        lt::test::ClipSpec spec;
-        spec.width = 1080;
-        spec.height = 1920;
-        spec.fps = 30;
-        spec.frames = 45;
-        spec.key_interval = 30;
-        spec.grain = true;
-        spec.stored_rotated = rotated;
-        if (const QString e = lt::test::write_test_clip(path, spec); !e.isEmpty()) throw std::runtime_error(e.toStdString());
+        lt::test::ClipShape shape;
+        shape.width = 1080;
+        shape.height = 1920;
+        shape.fps = 30;
+        shape.frames = 45;
+        shape.key_interval = 30;
+        shape.grain = true;
+        shape.stored_rotated = rotated;
+        if (const QString e = lt::test::write_test_clip(path, shape); !e.isEmpty()) throw std::runtime_error(e.toStdString());
     }
     return path;
 }

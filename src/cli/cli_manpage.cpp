@@ -88,15 +88,16 @@ QString manpage_from_help(const QString& help, const QString& summary, const QSt
     take_until(starts_options);
     out << QStringLiteral(".SH \"说明 / DESCRIPTION\"");
     add_block(out, block, false);
-    if (i < lines.size() && !is_heading(lines[i])) {
-        take_until([&](qsizetype at) { return is_heading(lines[at]); });
-        out << QStringLiteral(".SH \"选项 / OPTIONS\"");
-        add_block(out, block, true);
-    }
+    // Headed sections may come before the option list as well as after it.
     while (i < lines.size()) {
-        const QString heading = lines[i++].chopped(1);
-        take_until([&](qsizetype at) { return is_heading(lines[at]); });
-        out << QStringLiteral(".SH ") + quoted(heading);
+        if (is_heading(lines[i])) {
+            const QString heading = lines[i++].chopped(1);
+            take_until(starts_options);
+            out << QStringLiteral(".SH ") + quoted(heading);
+        } else {
+            take_until([&](qsizetype at) { return is_heading(lines[at]); });
+            out << QStringLiteral(".SH \"选项 / OPTIONS\"");
+        }
         add_block(out, block, true);
     }
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -14,11 +14,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdint>
 #include <mutex>
 #include <tuple>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace lt {
 
@@ -77,21 +78,30 @@ SkippedFonts& skipped_fonts() {
     return s;
 }
 
-// What identifies a file's version for reuse: modification time and size.
+void note_font_kept(const QString& path) {
+    SkippedFonts& s = skipped_fonts();
+    std::lock_guard lock(s.mutex);
+    s.pending << QStringLiteral("字体文件已改变且无法读取：%1，继续使用之前读取的字体。").arg(path);
+}
+
+// What identifies a file's version for reuse: modification time and size, from one stat, so that
+// a file changing meanwhile is not seen half before and half after.
 struct FileStamp {
-    std::filesystem::file_time_type mtime{};
-    std::uintmax_t size = 0;
+    std::int64_t mtime_s = 0;
+    std::int64_t mtime_ns = 0;
+    std::int64_t size = 0;
     bool ok = false;
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
 FileStamp file_stamp(const QString& path) {
-    const std::filesystem::path p(QFile::encodeName(path).toStdString());
-    std::error_code ec1, ec2;
+    struct stat st {};
     FileStamp s;
-    s.mtime = std::filesystem::last_write_time(p, ec1);
-    s.size = std::filesystem::is_regular_file(p, ec2) ? std::filesystem::file_size(p, ec2) : 0;
-    s.ok = !ec1 && !ec2;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
+    s.mtime_s = st.st_mtim.tv_sec;
+    s.mtime_ns = st.st_mtim.tv_nsec;
+    s.size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    s.ok = true;
     return s;
 }
 
@@ -103,40 +113,60 @@ public:
     // faces and the faces that stand in for missing characters.
     static constexpr std::size_t MAX_FACES = 24;
 
-    Font get(const FontLocation& where, int size) {
+    Font get(const FontLocation& where, int size, ChangedFont changed) {
         const FileStamp stamp = file_stamp(where.path);
         const QString file_key = QStringLiteral("%1\n%2").arg(where.path).arg(where.index);
         const QString face_key = QStringLiteral("%1\n%2").arg(file_key).arg(size);
         std::lock_guard lock(mutex_);
         ++tick_;
-        if (auto it = faces_.find(face_key); it != faces_.end()) {
-            if (stamp.ok && it->second.stamp == stamp) {
-                it->second.last_used = tick_;
-                return Font(it->second.face);
-            }
-            faces_.erase(it);
+        const auto face_it = faces_.find(face_key);
+        if (face_it != faces_.end() && stamp.ok && face_it->second.stamp == stamp) {
+            face_it->second.last_used = tick_;
+            return Font(face_it->second.face);
         }
-        std::shared_ptr<const FontFile> file;
+        // The face and file as last loaded stay until the file as it stands now has loaded.
+        std::shared_ptr<const FontFace> earlier_face = face_it != faces_.end() ? face_it->second.face : nullptr;
+        std::shared_ptr<const FontFile> file, earlier_file;
         if (auto it = files_.find(file_key); it != files_.end()) {
-            if (stamp.ok && it->second.stamp == stamp) file = it->second.file.lock();
-            if (!file) files_.erase(it);
+            std::shared_ptr<const FontFile> held = it->second.file.lock();
+            if (stamp.ok && it->second.stamp == stamp) file = std::move(held);
+            else earlier_file = std::move(held);
         }
+        if (!earlier_file && earlier_face) earlier_file = earlier_face->file();
+        bool kept = false;
         if (!file) {
-            // A file that failed as it stands now fails again without being read again: a broken
-            // installed face is asked for at every character it would stand in for.
-            if (auto it = failed_.find(file_key); it != failed_.end()) {
-                if (stamp.ok && it->second.stamp == stamp) throw RenderError(it->second.what);
-                failed_.erase(it);
-            }
             try {
-                file = std::make_shared<const FontFile>(where);  // throws for a file that is no font
-            } catch (const RenderError& e) {
-                if (stamp.ok) failed_.insert_or_assign(file_key, Failure{stamp, e.what()});
-                throw;
+                // A file that failed as it stands now fails again without being read again: a
+                // broken installed face is asked for at every character it would stand in for.
+                if (auto it = failed_.find(file_key); it != failed_.end()) {
+                    if (stamp.ok && it->second.stamp == stamp) throw RenderError(it->second.what);
+                    failed_.erase(it);
+                }
+                try {
+                    file = std::make_shared<const FontFile>(where);  // throws for a file that is no font
+                } catch (const RenderError& e) {
+                    if (stamp.ok) failed_.insert_or_assign(file_key, Failure{stamp, e.what()});
+                    throw;
+                }
+                kept_.erase(file_key);
+            } catch (const RenderError&) {
+                // A font being rewritten or cut short under a run: the bytes read before are our
+                // own, so the titles go on with them rather than fail.
+                if (!earlier_file || changed != ChangedFont::KeepEarlier) throw;
+                file = std::move(earlier_file);
+                kept = true;
+                failed_.erase(file_key);
+                // Told once until the file loads again: a file being written shows several
+                // versions that do not load before the last one does.
+                if (kept_.insert(file_key).second) note_font_kept(where.path);
             }
-            if (stamp.ok) files_.emplace(file_key, FileEntry{file, stamp});
+            // Kept even without a stamp, which never matches: a later change falls back on it.
+            files_.insert_or_assign(file_key, FileEntry{file, stamp});
         }
-        auto face = std::make_shared<const FontFace>(file, size);
+        // The face kept at this size goes on as it was, with the glyphs it has drawn.
+        auto face = kept && earlier_face && earlier_face->file() == file ? std::move(earlier_face)
+                                                                         : std::make_shared<const FontFace>(file, size);
+        if (face_it != faces_.end()) faces_.erase(face_it);
         if (faces_.size() >= MAX_FACES) {
             auto oldest = std::min_element(faces_.begin(), faces_.end(), [](const auto& a, const auto& b) {
                 return a.second.last_used < b.second.last_used;
@@ -153,6 +183,7 @@ public:
         faces_.clear();
         files_.clear();
         failed_.clear();
+        kept_.clear();
     }
 
 private:
@@ -173,6 +204,8 @@ private:
     std::unordered_map<QString, Failure> failed_;
     std::unordered_map<QString, FaceEntry> faces_;
     std::unordered_map<QString, FileEntry> files_;
+    // Files going on as read before because they changed into something that does not load.
+    std::unordered_set<QString> kept_;
     std::uint64_t tick_ = 0;
 };
 
@@ -241,16 +274,17 @@ std::optional<FontLocation> find_default_font() {
     return found;
 }
 
-Font open_font(const FontLocation& where, int size) { return face_cache().get(where, size); }
+Font open_font(const FontLocation& where, int size, ChangedFont changed) { return face_cache().get(where, size, changed); }
 
 Font load_font_from(const QString& font_path, int size,
                     const std::function<std::vector<FontLocation>()>& system_cjk_fonts) {
-    if (!font_path.isEmpty() && QFileInfo::exists(font_path)) return open_font({font_path, 0}, size);
+    if (!font_path.isEmpty() && QFileInfo::exists(font_path)) return open_font({font_path, 0}, size, ChangedFont::KeepEarlier);
     // A face of a collection chosen by name: the file's path with "#" and the face index.
-    if (const FontLocation face = font_field_location(font_path); face.index != 0) return open_font(face, size);
+    if (const FontLocation face = font_field_location(font_path); face.index != 0)
+        return open_font(face, size, ChangedFont::KeepEarlier);
     static const QStringList windows_names = {QStringLiteral("STKAITI.TTF"), QStringLiteral("SIMKAI.TTF"),
                                               QStringLiteral("SIMHEI.TTF"), QStringLiteral("SIMSUN.TTC")};
-    if (const auto path = try_windows_font(windows_names)) return open_font({*path, 0}, size);
+    if (const auto path = try_windows_font(windows_names)) return open_font({*path, 0}, size, ChangedFont::KeepEarlier);
     // Installed faces are whatever the machine holds: one that fontconfig still lists but that
     // was cut short, removed or made unreadable since must not stop every title.
     QString last_failure;

@@ -69,7 +69,9 @@ std::optional<FontLocation> find_default_font();
 // The font at `font_path` when that entry exists (its first face), else the first Windows
 // fallback font, else the first installed CJK font that loads, each at `size`; else the default
 // font at DEFAULT_FONT_SIZE. Throws RenderError when the named file or the Windows font is not a
-// usable font. An installed face that fails to load is skipped and told once (font_notices).
+// usable font; once loaded, either goes on as read before when its file changes into something
+// that does not load (told among the notices). An installed face that fails to load is skipped
+// and told once (font_notices).
 Font load_font(const QString& font_path, int size);
 // The same chain with the installed-font lookup given by the caller.
 Font load_font_with(const QString& font_path, int size,
@@ -80,12 +82,20 @@ Font load_font_from(const QString& font_path, int size,
 // Notes that an installed face was skipped because it failed to load with failure ("无法加载
 // 字体：{path}…"); each file is told once per process.
 void note_skipped_font(const FontLocation& where, const QString& failure);
-// The texts noted since the last call, for "[提示]" lines: "{failure}，已改用其他字体。".
+// The texts noted since the last call, for "[提示]" lines: "{failure}，已改用其他字体。" for a
+// skipped face, "字体文件已改变且无法读取：{path}，继续使用之前读取的字体。" for a file that
+// changed into something that does not load (once until the file loads again; see ChangedFont).
 QStringList take_font_notices();
 
+// What open_font does with a file that loaded before and has changed into something that does
+// not load: fail, so that the caller tries its next face, or go on with the bytes read before
+// and say so among the notices (a font the user named has no next face to take).
+enum class ChangedFont { Fail, KeepEarlier };
+
 // The face at that location and pixel size, reused from the cache while the file's time and size
-// are unchanged. Throws RenderError when the file is not a usable font.
-Font open_font(const FontLocation& where, int size);
+// are unchanged. Throws RenderError when the file is not a usable font (see ChangedFont for one
+// that was).
+Font open_font(const FontLocation& where, int size, ChangedFont changed = ChangedFont::Fail);
 
 // Forgets every cached face and glyph (cold starts in benchmarks; memory is bounded without it).
 void clear_font_caches();

@@ -75,6 +75,7 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     const FontLocation& location() const { return file_->location(); }
+    const std::shared_ptr<const FontFile>& file() const { return file_; }
     int pixel_size() const { return pixel_size_; }
     bool colour() const { return file_->colour_bitmaps(); }
     // Whole pixels from the top of a line to its baseline, and from one line's top to the next.

@@ -271,10 +271,10 @@ TEST_F(PreviewWindowTest, UndecodableBackgroundLogsAndKeepsThePicture) {
 
 TEST_F(PreviewWindowTest, VideoBackgroundUprightAtTheChosenSecond) {
     // Stored on its side with a display matrix, as a phone stores portrait video.
-    test::ClipSpec spec;
-    spec.stored_rotated = true;
+    test::ClipShape shape;
+    shape.stored_rotated = true;
     const QString clip = home.file("竖拍.mov");
-    ASSERT_EQ(test::write_test_clip(clip, spec), QString());
+    ASSERT_EQ(test::write_test_clip(clip, shape), QString());
     ctx.form.set_text("var_bg", clip);
     preview->open_preview_window();
     const QImage at_half = canvas()->picture();

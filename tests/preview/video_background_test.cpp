@@ -17,7 +17,7 @@
 namespace lt {
 namespace {
 
-using test::ClipSpec;
+using test::ClipShape;
 using test::frame_grey;
 using test::TempHome;
 
@@ -42,15 +42,15 @@ QString truncated_copy(const QString& from, const QString& to) {
 TEST(VideoBackground, ClipsThroughTheLoader) {
     TempHome home;
     const QString portrait = home.file(QStringLiteral("竖屏.mp4"));
-    ClipSpec rotated_spec;
-    rotated_spec.stored_rotated = true;
+    ClipShape rotated_shape;
+    rotated_shape.stored_rotated = true;
     const QString rotated = home.file(QStringLiteral("rotated.mov"));
-    ClipSpec keyed_spec;
-    keyed_spec.key_interval = 3;
+    ClipShape keyed_shape;
+    keyed_shape.key_interval = 3;
     const QString keyed = home.file(QStringLiteral("keyed.mkv"));
     ASSERT_EQ(test::write_test_clip(portrait, {}), QString());
-    ASSERT_EQ(test::write_test_clip(rotated, rotated_spec), QString());
-    ASSERT_EQ(test::write_test_clip(keyed, keyed_spec), QString());
+    ASSERT_EQ(test::write_test_clip(rotated, rotated_shape), QString());
+    ASSERT_EQ(test::write_test_clip(keyed, keyed_shape), QString());
     const QString truncated = truncated_copy(portrait, home.file(QStringLiteral("truncated.mp4")));
     const QString audio = home.file(QStringLiteral("audio.mov"));
     ASSERT_EQ(test::write_audio_only_clip(audio), QString());

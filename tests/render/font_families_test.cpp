@@ -9,6 +9,7 @@
 #include "settings/style_store.h"
 
 #include "support/temp_home.h"
+#include "settings/compose_from_form.h"
 
 #include <gtest/gtest.h>
 

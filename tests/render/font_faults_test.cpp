@@ -1,5 +1,5 @@
 // Font files that break or change on the machine while the program uses them: installed faces
-// cut short after fontconfig listed them, unreadable or removed, and a file in use replaced.
+// cut short after fontconfig listed them, unreadable or removed, and a file in use changed.
 // This executable runs with a fontconfig configuration of its own (see main below), whose font
 // folder holds a copy of the Kai font that is cut short once fontconfig has read it.
 
@@ -89,34 +89,78 @@ TEST(FontFaults, AnInstalledFaceThatFailsIsSkippedAndToldOnce) {
     }
 }
 
-TEST(FontFaults, AFileReplacedWhileInUseKeepsTheFaceInUseWholeAndIsPickedUpNext) {
-    QTemporaryDir dir;
-    const QString path = test::write_file(dir.filePath("mine.ttc"), bytes_of(UKAI));
-    const QString twin = test::write_file(dir.filePath("twin.ttc"), bytes_of(UKAI));
+struct FileChange {
+    const char* name;
+    std::function<void(const QString& path)> change;
+    bool loads;  // whether the file as changed is a font
+};
+
+TEST(FontFaults, AFileChangedWhileInUseKeepsTheFaceReadBeforeUntilItLoadsAgain) {
     auto draw = [](const Font& f, const QString& title) {
         Image img(400, 120);
-        draw_text_with_shadow(img, {10, 10}, title, f, {{255, 255, 255, 255}, {2, {0, 0, 0, 255}}, {true}});
+        draw_text_with_shadow(img, {10, 10}, title, f, TextPaint({255, 255, 255, 255}, {2, {0, 0, 0, 255}}, TextShadow(true)));
         return img.as_qimage().copy();  // the image goes when this returns
     };
-    const Font before = load_font(path, 60);
-    const QImage first = draw(before, QStringLiteral("澜亭字幕"));
-    // Characters the face in use has not drawn yet, as the same font draws them.
+    const FileChange cases[] = {
+        {"cut short to a header", [](const QString& p) { ASSERT_TRUE(cut_to(p, 4096)); }, false},
+        {"cut short mid-file", [](const QString& p) { ASSERT_TRUE(cut_to(p, 8000000)); }, false},
+        {"overwritten with garbage", [](const QString& p) { test::write_file(p, QByteArray(100000, '\x5a')); }, false},
+        {"replaced by another font", [](const QString& p) { test::write_file(p, bytes_of(ZENHEI)); }, true},
+    };
+    QTemporaryDir dir;
+    const QString twin = test::write_file(dir.filePath("twin.ttc"), bytes_of(UKAI));
+    // Characters a face has not drawn yet, as the same font draws them.
     const QString later = QStringLiteral("鬱鑿驪");
     const QImage later_expected = draw(load_font(twin, 60), later);
+    int n = 0;
+    for (const FileChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::write_file(dir.filePath(QStringLiteral("mine%1.ttc").arg(++n)), bytes_of(UKAI));
+        const Font before = load_font(path, 60);
+        const QImage first = draw(before, QStringLiteral("澜亭字幕"));
+        take_font_notices();
 
-    // Cut short under the face in use (a font manager rewriting it): the face keeps its own
-    // bytes, so what it has not drawn yet still draws whole.
-    ASSERT_TRUE(cut_to(path, 4096));
-    EXPECT_EQ(draw(before, later), later_expected);
-    EXPECT_EQ(draw(before, QStringLiteral("澜亭字幕")), first);
-    // The next title sees the file as it is now: no longer a font.
-    EXPECT_THROW(load_font(path, 60), RenderError);
+        // Changed under the face in use (a font manager rewriting it): the face keeps its own
+        // bytes, so what it has not drawn yet still draws whole.
+        c.change(path);
+        EXPECT_EQ(draw(before, later), later_expected);
+        EXPECT_EQ(draw(before, QStringLiteral("澜亭字幕")), first);
 
-    // Replaced by another font: the next load reads the new file.
-    test::write_file(path, bytes_of(ZENHEI));
-    const Font after = load_font(path, 60);
-    EXPECT_NE(after, before);
-    EXPECT_NE(draw(after, later), later_expected);
+        const Font next = load_font(path, 60);
+        if (c.loads) {
+            // The next title reads the new file.
+            EXPECT_NE(next, before);
+            EXPECT_NE(draw(next, later), later_expected);
+            EXPECT_TRUE(take_font_notices().isEmpty());
+            continue;
+        }
+        // The next titles go on with the face read before, told once, at the size in use and at
+        // any other size a title tries.
+        EXPECT_EQ(next, before);
+        EXPECT_EQ(draw(next, QStringLiteral("澜亭字幕")), first);
+        EXPECT_EQ(take_font_notices(),
+                  QStringList{QStringLiteral("字体文件已改变且无法读取：%1，继续使用之前读取的字体。").arg(path)});
+        EXPECT_EQ(load_font(path, 60), before);
+        EXPECT_EQ(load_font(path, 48).location(), (FontLocation{path, 0}));
+        EXPECT_TRUE(take_font_notices().isEmpty());
+
+        // Further changes that do not load (a file still being written) are not told again; one
+        // that loads is used from then on, and a later break of it is told anew.
+        ASSERT_TRUE(cut_to(path, 2048));
+        EXPECT_EQ(load_font(path, 60), before);
+        EXPECT_TRUE(take_font_notices().isEmpty());
+        test::write_file(path, bytes_of(ZENHEI));
+        const Font after = load_font(path, 60);
+        EXPECT_NE(after, before);
+        EXPECT_NE(draw(after, later), later_expected);
+        EXPECT_TRUE(take_font_notices().isEmpty());
+        ASSERT_TRUE(cut_to(path, 4096));
+        EXPECT_EQ(load_font(path, 60), after);
+        EXPECT_EQ(take_font_notices(),
+                  QStringList{QStringLiteral("字体文件已改变且无法读取：%1，继续使用之前读取的字体。").arg(path)});
+    }
+    // A file that never loaded still fails.
+    EXPECT_THROW(load_font(test::write_file(dir.filePath("never.ttc"), bytes_of(UKAI).left(8000000)), 60), RenderError);
 }
 
 // The batch and per-character fallback over fontconfig's own list, whose first Kai face was cut

@@ -127,8 +127,16 @@ TEST(LoadFont, ReusesAFaceUntilItsFileChanges) {
     const Font a = load_font(path, 40);
     EXPECT_EQ(load_font(path, 40), a);
     EXPECT_NE(load_font(path, 41), a);
+    test::write_file(path, file_bytes(UKAI));
+    const Font b = load_font(path, 40);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(load_font(path, 40), b);
+    // A change that is no font goes on with the face read before and says so.
+    take_font_notices();
     test::write_file(path, "no longer a font");
-    EXPECT_THROW(load_font(path, 40), RenderError);
+    EXPECT_EQ(load_font(path, 40), b);
+    EXPECT_EQ(take_font_notices(),
+              QStringList{QStringLiteral("字体文件已改变且无法读取：%1，继续使用之前读取的字体。").arg(path)});
 }
 
 TEST(LoadFont, ABadMainFontFailsCompositionEvenWithTheMainTitleOff) {

@@ -16,12 +16,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    lt::test::ClipSpec small;
+    lt::test::ClipShape small;
     small.width = 32;
     small.height = 48;
     small.frames = 4;
     small.key_interval = 2;
-    lt::test::ClipSpec rotated = small;
+    lt::test::ClipShape rotated = small;
     rotated.stored_rotated = true;
     QString failed;
     failed += lt::test::write_test_clip(dir.filePath("portrait.mp4"), small);

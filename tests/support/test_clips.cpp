@@ -106,42 +106,42 @@ double read_back_rotation(const QString& path) {
     return angle;
 }
 
-QString write_clip(const QString& path, const ClipSpec& spec, double matrix_angle);
+QString write_clip(const QString& path, const ClipShape& shape, double matrix_angle);
 
 }  // namespace
 
 int frame_grey(int i) { return 40 + (i % 10) * 20; }
 
-QString write_test_clip(const QString& path, const ClipSpec& spec) {
-    if (!spec.stored_rotated) return write_clip(path, spec, 0);
+QString write_test_clip(const QString& path, const ClipShape& shape) {
+    if (!shape.stored_rotated) return write_clip(path, shape, 0);
     // Phones store a portrait clip as landscape with a matrix that reads back as a quarter turn
     // clockwise (-90). The muxer's way of writing the matrix differs between versions, so the
     // file is checked and written again the other way round when needed.
-    if (QString e = write_clip(path, spec, 90); !e.isEmpty()) return e;
+    if (QString e = write_clip(path, shape, 90); !e.isEmpty()) return e;
     if (std::abs(read_back_rotation(path) + 90) < 1) return {};
-    if (QString e = write_clip(path, spec, -90); !e.isEmpty()) return e;
+    if (QString e = write_clip(path, shape, -90); !e.isEmpty()) return e;
     if (std::abs(read_back_rotation(path) + 90) < 1) return {};
     return QStringLiteral("the display matrix does not read back as a clockwise quarter turn");
 }
 
 namespace {
 
-QString write_clip(const QString& path, const ClipSpec& spec, double matrix_angle) {
+QString write_clip(const QString& path, const ClipShape& shape, double matrix_angle) {
     av_log_set_level(AV_LOG_QUIET);
     Writer wr;
     if (QString e = open_output(wr, path); !e.isEmpty()) return e;
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) return QStringLiteral("no libx264 encoder");
-    const int sw = spec.stored_rotated ? spec.height : spec.width;
-    const int sh = spec.stored_rotated ? spec.width : spec.height;
+    const int sw = shape.stored_rotated ? shape.height : shape.width;
+    const int sh = shape.stored_rotated ? shape.width : shape.height;
     AVStream* st = avformat_new_stream(wr.fmt, nullptr);
     wr.enc = avcodec_alloc_context3(codec);
     wr.enc->width = sw;
     wr.enc->height = sh;
     wr.enc->pix_fmt = AV_PIX_FMT_YUV420P;
-    wr.enc->time_base = AVRational{1, spec.fps};
-    wr.enc->framerate = AVRational{spec.fps, 1};
-    wr.enc->gop_size = spec.key_interval;
+    wr.enc->time_base = AVRational{1, shape.fps};
+    wr.enc->framerate = AVRational{shape.fps, 1};
+    wr.enc->gop_size = shape.key_interval;
     wr.enc->max_b_frames = 2;
     wr.enc->thread_count = 1;
     if (wr.fmt->oformat->flags & AVFMT_GLOBALHEADER) wr.enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -151,7 +151,7 @@ QString write_clip(const QString& path, const ClipSpec& spec, double matrix_angl
     if (avcodec_open2(wr.enc, codec, nullptr) < 0) return QStringLiteral("cannot open encoder");
     avcodec_parameters_from_context(st->codecpar, wr.enc);
     st->time_base = wr.enc->time_base;
-    if (spec.stored_rotated) {
+    if (shape.stored_rotated) {
         auto* m = reinterpret_cast<std::int32_t*>(
             av_stream_new_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
         av_display_rotation_set(m, matrix_angle);
@@ -166,9 +166,9 @@ QString write_clip(const QString& path, const ClipSpec& spec, double matrix_angl
     if (av_frame_get_buffer(wr.frame, 0) < 0) return QStringLiteral("no frame memory");
     wr.sws = sws_getContext(sw, sh, AV_PIX_FMT_RGBA, sw, sh, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
                             nullptr);
-    for (int i = 0; i < spec.frames; ++i) {
-        std::vector<std::uint8_t> px = upright_frame(spec.width, spec.height, i, spec.grain);
-        if (spec.stored_rotated) px = turned_ccw(px, spec.width, spec.height);
+    for (int i = 0; i < shape.frames; ++i) {
+        std::vector<std::uint8_t> px = upright_frame(shape.width, shape.height, i, shape.grain);
+        if (shape.stored_rotated) px = turned_ccw(px, shape.width, shape.height);
         px.resize(px.size() + 256);  // the converter reads whole vector blocks past the end
         if (av_frame_make_writable(wr.frame) < 0) return QStringLiteral("frame not writable");
         const std::uint8_t* src[1] = {px.data()};

@@ -8,7 +8,7 @@
 
 namespace lt::test {
 
-struct ClipSpec {
+struct ClipShape {
     int width = 72;    // upright size
     int height = 128;
     int frames = 10;
@@ -27,7 +27,7 @@ int frame_grey(int i);
 
 // Writes an H.264 clip in the container the file name's extension calls for (.mp4, .mov, .mkv).
 // Returns an empty text on success, else what failed.
-QString write_test_clip(const QString& path, const ClipSpec& spec);
+QString write_test_clip(const QString& path, const ClipShape& shape);
 // A QuickTime file holding a fifth of a second of silent PCM audio and no video.
 QString write_audio_only_clip(const QString& path);
 

@@ -6,6 +6,10 @@
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("QT_FONT_DPI")) qputenv("QT_FONT_DPI", "96");
+    // Only the fonts the tests name, whatever else the machine has installed; programs the
+    // tests start inherit it. fontconfig reads it when first asked, which is later.
+    qputenv("FONTCONFIG_FILE", LT_TEST_FONTCONFIG);
+    qputenv("LC_ALL", "C.UTF-8");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
