@@ -93,6 +93,8 @@ protected:
 private:
     // The window's life (preview_window_life.cpp).
     void build_window();
+    QSize preview_frame_size() const;
+    void fit_box_beside_owner();
     void place_beside_owner();
     void _apply_preview_box();
     // Closes the window without storing anything.

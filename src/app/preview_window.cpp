@@ -24,30 +24,26 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(0);
-    row->addWidget(new QLabel(QStringLiteral("预览窗口大小:"), this));
+    size_label_ = new QLabel(QStringLiteral("预览窗口大小:"), this);
     size_combo_ = new_dropdown(this, QStringLiteral("cbo_preview_size"), QStringLiteral("预览窗口大小"), PREVIEW_SIZES());
     size_combo_->setMinimumContentsLength(10);
     size_combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     size_combo_->setToolTip(QStringLiteral("预览框的宽x高，像素；画面按比例缩放进框内"));
-    row->addSpacing(6);
-    row->addWidget(size_combo_);
-    row->addSpacing(6);
     original_check_ = new QCheckBox(QStringLiteral("原始尺寸(1:1)"), this);
-    row->addSpacing(12);
-    row->addWidget(original_check_);
     safe_area_check_ = new QCheckBox(QStringLiteral("安全区"), this);
     safe_area_check_->setObjectName(QStringLiteral("chk_safe_area"));
-    row->addSpacing(12);
-    row->addWidget(safe_area_check_);
-    row->addStretch(1);
     close_button_ = new QPushButton(QStringLiteral("关闭"), this);
-    row->addSpacing(8);
-    row->addWidget(close_button_);
-    row->addSpacing(8);
-    root->addLayout(row);
+
+    top_row_ = new QHBoxLayout;
+    top_row_->setContentsMargins(10, 8, 10, 8);
+    top_row_->setSpacing(0);
+    root->addLayout(top_row_);
+    second_row_ = new QHBoxLayout;
+    second_row_->setContentsMargins(10, 0, 10, 8);
+    second_row_->setSpacing(0);
+    root->addLayout(second_row_);
+    arrange_controls(false);
+    one_row_width_ = top_row_->sizeHint().width();
 
     auto* frame = new QWidget(this);
     auto* grid = new QGridLayout(frame);
@@ -78,6 +74,37 @@ void PreviewWindow::set_notices(const QString& source, const QStringList& lines)
     for (const auto& [from, text] : notices_) all += text;
     notice_->setText(all.join(QLatin1Char('\n')));
     notice_->setVisible(!all.isEmpty());
+}
+
+void PreviewWindow::fit_controls_to(int box_width) {
+    // The canvas frame has 10 px on each side.
+    arrange_controls(box_width + 20 < one_row_width_);
+}
+
+void PreviewWindow::arrange_controls(bool two_rows) {
+    if (two_rows_ == two_rows && top_row_->count() > 0) return;
+    two_rows_ = two_rows;
+    for (QHBoxLayout* row : {top_row_, second_row_}) {
+        // Deleting a layout item leaves its widget, which stays the window's child.
+        while (QLayoutItem* item = row->takeAt(0)) delete item;
+    }
+    top_row_->addWidget(size_label_);
+    top_row_->addSpacing(6);
+    top_row_->addWidget(size_combo_);
+    top_row_->addSpacing(6);
+    // A narrow (portrait) box puts the check boxes on a row of their own, under the size.
+    QHBoxLayout* checks = two_rows ? second_row_ : top_row_;
+    if (!two_rows) checks->addSpacing(12);
+    checks->addWidget(original_check_);
+    checks->addSpacing(12);
+    checks->addWidget(safe_area_check_);
+    if (two_rows) checks->addStretch(1);
+    top_row_->addStretch(1);
+    top_row_->addSpacing(8);
+    top_row_->addWidget(close_button_);
+    top_row_->addSpacing(8);
+    second_row_->invalidate();
+    top_row_->invalidate();
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,5 @@
 #pragma once
-// The "预览窗口" window: the control row (box size, 1:1, safe areas, close) above the canvas
+// The "预览窗口" window: the controls (box size, 1:1, safe areas, close) above the canvas
 // and a line of hints below it. It holds the controls only; what they do is up to
 // PreviewController.
 
@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -34,6 +35,11 @@ public:
     void set_notices(const QString& source, const QStringList& lines);
     QLabel* notice_label() const { return notice_; }
 
+    // Lays the controls out for a canvas box this wide: on one row, or on two when one would
+    // make the window wider than the box.
+    void fit_controls_to(int box_width);
+    bool controls_on_two_rows() const { return two_rows_; }
+
 signals:
     // The window manager's close button; the window stays until the controller destroys it.
     void close_requested();
@@ -42,12 +48,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void arrange_controls(bool two_rows);
+
+    QLabel* size_label_;
     QComboBox* size_combo_;
     QCheckBox* original_check_;
     QCheckBox* safe_area_check_;
     QPushButton* close_button_;
     PreviewCanvas* canvas_;
     QLabel* notice_;
+    QHBoxLayout* top_row_;
+    QHBoxLayout* second_row_;
+    int one_row_width_ = 0;
+    bool two_rows_ = false;
     std::map<QString, QStringList> notices_;
 };
 

@@ -4,6 +4,7 @@
 #include "app/preview_window.h"
 #include "preview/window_geometry_text.h"
 #include "preview/window_placement.h"
+#include "settings/form_init.h"
 #include "settings/save_cfg.h"
 #include "widgets/combo_text.h"
 
@@ -26,8 +27,6 @@ namespace lt {
 
 namespace {
 
-constexpr QSize kMinimumWindowSize(560, 400);
-
 int to_int(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -46,7 +45,10 @@ void PreviewController::open_preview_window() {
         const auto stored = parse_geometry_text(ctx_.cfg.preview_geometry);
         if (stored) window_->move(stored->x, stored->y);
         _apply_preview_box();
-        if (!stored) place_beside_owner();
+        if (!stored) {
+            fit_box_beside_owner();
+            place_beside_owner();
+        }
         window_->show();
         _refresh_preview();
     } catch (const std::exception& e) {
@@ -56,14 +58,44 @@ void PreviewController::open_preview_window() {
     }
 }
 
-void PreviewController::place_beside_owner() {
-    if (!window_ || !owner_) return;
-    const QScreen* screen = owner_->screen();
-    if (!screen) return;
+QSize PreviewController::preview_frame_size() const {
     // The frame the window manager adds is the main window's: the preview gets the same.
-    const QSize frame_extra = owner_->frameGeometry().size() - owner_->size();
-    const QPoint at = place_beside(owner_->frameGeometry(), window_->size() + frame_extra, screen->availableGeometry());
-    window_->move(at);
+    return window_->size() + (owner_->frameGeometry().size() - owner_->size());
+}
+
+void PreviewController::fit_box_beside_owner() {
+    if (!window_ || !owner_ || !owner_->screen()) return;
+    const QRect available = owner_->screen()->availableGeometry();
+    const QRect main = owner_->frameGeometry();
+    if (fits_beside(main, preview_frame_size(), available)) return;
+    // A first opening with no room beside the main window for the box in use: the largest
+    // offered box of the canvas's orientation that has room there, when there is one.
+    const bool portrait = ctx_.cfg.canvas_h > ctx_.cfg.canvas_w;
+    const std::int64_t was_w = ctx_.cfg.preview_box_w, was_h = ctx_.cfg.preview_box_h;
+    QList<QSize> boxes, frames;
+    for (const QString& text : PREVIEW_SIZES()) {
+        const auto box = parse_box_size(text);
+        if (!box || (box->height() > box->width()) != portrait) continue;
+        ctx_.cfg.preview_box_w = box->width();
+        ctx_.cfg.preview_box_h = box->height();
+        _apply_preview_box();
+        boxes << *box;
+        frames << preview_frame_size();
+    }
+    const auto best = largest_fitting_beside(main, frames, available);
+    ctx_.cfg.preview_box_w = best ? boxes[*best].width() : was_w;
+    ctx_.cfg.preview_box_h = best ? boxes[*best].height() : was_h;
+    _apply_preview_box();
+    set_combo_text(window_->size_combo(), QStringLiteral("%1x%2").arg(ctx_.cfg.preview_box_w).arg(ctx_.cfg.preview_box_h));
+}
+
+void PreviewController::place_beside_owner() {
+    if (!window_ || !owner_ || !owner_->screen()) return;
+    // The run row and the log are covered only when nothing else will do.
+    QRect keep_clear;
+    if (const QWidget* run_panel = owner_->findChild<QWidget*>(QStringLiteral("run_panel")))
+        keep_clear = QRect(run_panel->mapToGlobal(QPoint(0, 0)), run_panel->size());
+    window_->move(place_beside(owner_->frameGeometry(), keep_clear, preview_frame_size(), owner_->screen()->availableGeometry()));
 }
 
 void PreviewController::build_window() {
@@ -119,14 +151,21 @@ void PreviewController::_apply_preview_box() {
     const int h = to_int(ctx_.cfg.preview_box_h);
     if (PreviewCanvas* c = canvas()) c->set_requested_size(w, h);
     if (window_) {
+        window_->fit_controls_to(w);
         // Let the layouts take in the canvas's new size before asking the window for its own;
         // the user cannot resize the window, so its size always follows the box.
+        // Each layout from the canvas's up to the window's, innermost first: a hidden window
+        // would otherwise take in only one level per round of posted events.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (QLayout* layout = window_->layout()) {
-            layout->invalidate();
-            layout->activate();
+        for (QWidget* level = canvas() ? canvas()->parentWidget() : window_.data(); level; level = level->parentWidget()) {
+            if (QLayout* layout = level->layout()) {
+                layout->invalidate();
+                layout->activate();
+            }
+            if (level == window_) break;
         }
-        window_->setFixedSize(window_->sizeHint().expandedTo(kMinimumWindowSize));
+        // No minimum of its own: a portrait box makes a window narrower than any landscape one.
+        window_->setFixedSize(window_->sizeHint());
     }
 }
 

@@ -9,7 +9,7 @@ const QStringList& PREVIEW_SIZES() {
     // Landscape boxes, then portrait ones, in which a 9:16 canvas fills the box.
     static const QStringList sizes = {QStringLiteral("560x400"), QStringLiteral("720x520"),
                                       QStringLiteral("820x620"), QStringLiteral("980x720"),
-                                      QStringLiteral("360x640"), QStringLiteral("405x720"),
+                                      QStringLiteral("324x576"), QStringLiteral("405x720"),
                                       QStringLiteral("540x960")};
     return sizes;
 }

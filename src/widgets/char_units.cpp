@@ -12,7 +12,10 @@
 namespace lt {
 
 namespace {
-int avg_chars(const QWidget* w, int chars) { return chars * w->fontMetrics().averageCharWidth(); }
+// A character is the width of the digit 0: the fields mostly hold numbers and colour codes, and a
+// CJK font's average width counts its full-width glyphs, which would make every field half as wide
+// again as its numbers need.
+int avg_chars(const QWidget* w, int chars) { return chars * w->fontMetrics().horizontalAdvance(QLatin1Char('0')); }
 }  // namespace
 
 void set_width_chars(QLineEdit* entry, int chars) {

@@ -1,6 +1,6 @@
 #pragma once
-// Sizes of controls in the units the window is laid out in: widths in average characters of
-// the control's own font, heights of the list and the log in text lines. The widths cover the
+// Sizes of controls in the units the window is laid out in: widths in characters (the digit 0)
+// of the control's own font, heights of the list and the log in text lines. The widths cover the
 // text area; the style's frame and padding come on top, and a text longer than the width is
 // never cut off.
 

@@ -18,8 +18,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 
+#include <map>
 #include <set>
+#include <string>
 
 namespace lt::test {
 namespace {
@@ -416,6 +419,45 @@ TEST_F(MainFormTest, AtTheStartSizeEveryControlShowsWhole) {
     auto* scroller = find<QScrollArea>(QStringLiteral("page_scroller"));
     EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(MainFormTest, OnALaptopTheRunRowAndTheLogStayInViewWhileTheFormScrolls) {
+    start_shown();
+    app->resize(980, 728);  // a 1366x768 screen
+    QCoreApplication::processEvents();
+    auto* scroller = find<QScrollArea>(QStringLiteral("page_scroller"));
+    ASSERT_TRUE(scroller->verticalScrollBar()->isVisible());
+    const QRect form_area(scroller->mapTo(app.get(), QPoint(0, 0)), scroller->size());
+    const char* kept[] = {"btn_generate", "btn_generate_selected", "btn_open_preview", "btn_refresh_preview",
+                          "btn_stop", "log"};
+    std::map<std::string, QRect> at_start;
+    for (const char* name : kept) {
+        auto* w = find<QWidget>(QString::fromLatin1(name));
+        const QRect r(w->mapTo(app.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_TRUE(app->rect().contains(r)) << name;
+        EXPECT_FALSE(form_area.intersects(r)) << name;
+        at_start[name] = r;
+    }
+    auto* log = find<QPlainTextEdit>(QStringLiteral("log"));
+    EXPECT_GE(log->viewport()->height(), 3 * log->fontMetrics().lineSpacing());
+
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    for (const char* name : kept) {
+        auto* w = find<QWidget>(QString::fromLatin1(name));
+        EXPECT_EQ(QRect(w->mapTo(app.get(), QPoint(0, 0)), w->size()), at_start[name]) << name;
+    }
+
+    // Dragging the splitter up gives the log the form's lines.
+    auto* splitter = find<QSplitter>(QStringLiteral("log_splitter"));
+    const int log_before = log->height();
+    QList<int> sizes = splitter->sizes();
+    sizes[0] -= 150;
+    sizes[1] += 150;
+    splitter->setSizes(sizes);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log->height(), log_before + 150);
 }
 
 TEST_F(MainFormTest, AtTheMinimumSizeTheWindowScrollsRatherThanSqueezing) {

@@ -718,13 +718,20 @@ TEST_F(PreviewWindowTest, EscapeClosesThePreviewAndPortraitBoxesAreOffered) {
     QComboBox* sizes = preview->size_combo();
     QStringList offered;
     for (int i = 0; i < sizes->count(); ++i) offered << sizes->itemText(i);
-    EXPECT_EQ(offered, (QStringList{"560x400", "720x520", "820x620", "980x720", "360x640", "405x720", "540x960"}));
+    EXPECT_EQ(offered, (QStringList{"560x400", "720x520", "820x620", "980x720", "324x576", "405x720", "540x960"}));
 
+    auto* win = qobject_cast<PreviewWindow*>(preview->preview_window());
+    ASSERT_NE(win, nullptr);
+    EXPECT_FALSE(win->controls_on_two_rows());
     sizes->setCurrentText("405x720");
     emit sizes->activated(sizes->currentIndex());
     EXPECT_EQ(*preview->preview_transform(), (PreviewTransform{1080, 1920, 720.0 / 1920.0, 405, 720, 0, 0}));
+    // A portrait box narrows the window to the box: the check boxes go under the size.
+    EXPECT_TRUE(win->controls_on_two_rows());
+    EXPECT_EQ(win->width(), canvas()->width() + 20);
+    EXPECT_GT(win->safe_area_check()->geometry().top(), sizes->geometry().bottom());
+    EXPECT_LE(win->close_button()->geometry().right(), win->width());
 
-    QWidget* win = preview->preview_window();
     win->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(win));
     QTest::keyClick(win, Qt::Key_Escape);
