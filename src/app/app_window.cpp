@@ -62,9 +62,10 @@ constexpr QSize kMinimumSize(760, 520);
 constexpr int kFrameAllowance = 40;
 }  // namespace
 
-QSize initial_window_size(const QRect& available) {
+QSize initial_window_size(const QRect& available, int content_height) {
     if (available.isEmpty()) return kStartSize;
-    const int h = std::max(kMinimumSize.height(), std::min(kStartSize.height(), available.height() - kFrameAllowance));
+    const int wanted = std::max(kStartSize.height(), content_height);
+    const int h = std::max(kMinimumSize.height(), std::min(wanted, available.height() - kFrameAllowance));
     return {kStartSize.width(), h};
 }
 
@@ -98,7 +99,6 @@ App::App(Options options) {
         &ctx_.cfg_unreadable_pending);
 
     setWindowTitle(APP_TITLE());
-    resize(initial_window_size(screen() ? screen()->availableGeometry() : QRect()));
     setMinimumSize(kMinimumSize);
 
     // The operations, with the preview and drag state they start from.
@@ -114,6 +114,9 @@ App::App(Options options) {
     live_ = std::make_unique<LiveRefresh>([this] { ctx_.refresh_preview(); });
 
     _build_ui();
+    // The form and the run panel at their natural heights, one above the other.
+    const int content_height = page_->sizeHint().height() + splitter_->handleWidth() + bottom_->sizeHint().height();
+    resize(initial_window_size(screen() ? screen()->availableGeometry() : QRect(), content_height));
     _init_dnd();
     if (!migration_failure.isEmpty()) ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(migration_failure));
     txt_list_->_refresh_txt_list(true);

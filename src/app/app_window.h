@@ -30,9 +30,10 @@ class UndoBinding;
 // "澜亭字幕坊", two spaces and the publisher's address.
 QString APP_TITLE();
 
-// The size the window opens at on a screen with this available area: 980 × 960, but never
-// taller than the area (less room for the title bar), so it fits a 1366 × 768 laptop.
-QSize initial_window_size(const QRect& available);
+// The size the window opens at on a screen with this available area: 980 × 960, taller when its
+// contents need more height to show without scrolling and the screen has it, but never taller
+// than the area (less room for the title bar), so it fits a 1366 × 768 laptop.
+QSize initial_window_size(const QRect& available, int content_height = 0);
 
 class App : public QMainWindow {
     Q_OBJECT

@@ -67,10 +67,11 @@ void PreviewController::fit_box_beside_owner() {
     if (!window_ || !owner_ || !owner_->screen()) return;
     const QRect available = owner_->screen()->availableGeometry();
     const QRect main = owner_->frameGeometry();
-    if (fits_beside(main, preview_frame_size(), available)) return;
-    // A first opening with no room beside the main window for the box in use: the largest
-    // offered box of the canvas's orientation that has room there, when there is one.
+    // A first opening: a box of the canvas's orientation with room beside the main window stays;
+    // else the largest offered box of that orientation that has room there, when there is one.
     const bool portrait = ctx_.cfg.canvas_h > ctx_.cfg.canvas_w;
+    const bool box_portrait = ctx_.cfg.preview_box_h > ctx_.cfg.preview_box_w;
+    if (box_portrait == portrait && fits_beside(main, preview_frame_size(), available)) return;
     const std::int64_t was_w = ctx_.cfg.preview_box_w, was_h = ctx_.cfg.preview_box_h;
     QList<QSize> boxes, frames;
     for (const QString& text : PREVIEW_SIZES()) {

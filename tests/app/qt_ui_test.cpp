@@ -5,9 +5,12 @@
 #include "app_fixture.h"
 #include "titles/txt_list.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -56,6 +59,14 @@ TEST_F(QtUiTest, LogLinesAppendWithALineBreakAndTheEndStaysInView) {
     for (int i = 0; i < 100; ++i) ui.log_line(QStringLiteral("[生成] %1.png").arg(i));
     EXPECT_GT(log->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    // The latest line sits at the foot of the view, the lines before it above: not alone at the
+    // top of an otherwise empty log.
+    QCoreApplication::processEvents();
+    QTextCursor latest(log->document()->findBlockByNumber(log->document()->blockCount() - 2));
+    const QRect at = log->cursorRect(latest);
+    EXPECT_EQ(log->document()->findBlockByNumber(log->document()->blockCount() - 2).text(), "[生成] 99.png");
+    EXPECT_LE(at.bottom(), log->viewport()->height());
+    EXPECT_GE(at.top(), log->viewport()->height() - 3 * log->fontMetrics().lineSpacing());
     ui.clear_log();
     EXPECT_EQ(log->toPlainText(), QString());
 }

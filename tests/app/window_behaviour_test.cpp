@@ -352,16 +352,21 @@ TEST_F(WindowBehaviourTest, AccessibleNamesAreUniqueAndSayWhichElement) {
 TEST(WindowSize, OpensNoTallerThanTheScreenAllows) {
     struct Case {
         QRect available;
+        int content_height;
         QSize size;
     };
     const Case cases[] = {
-        {QRect(0, 0, 1920, 1040), QSize(980, 960)},
-        {QRect(0, 0, 1366, 768), QSize(980, 728)},
-        {QRect(0, 28, 1366, 700), QSize(980, 660)},   // a panel at the top
-        {QRect(0, 0, 1024, 500), QSize(980, 520)},    // never below the minimum
-        {QRect(), QSize(980, 960)},                   // no screen known
+        {QRect(0, 0, 1920, 1040), 0, QSize(980, 960)},
+        {QRect(0, 0, 1920, 1040), 900, QSize(980, 960)},
+        {QRect(0, 0, 1920, 1040), 990, QSize(980, 990)},   // taller contents shown whole
+        {QRect(0, 0, 1920, 1040), 1200, QSize(980, 1000)},
+        {QRect(0, 0, 1366, 768), 1200, QSize(980, 728)},
+        {QRect(0, 28, 1366, 700), 0, QSize(980, 660)},    // a panel at the top
+        {QRect(0, 0, 1024, 500), 0, QSize(980, 520)},     // never below the minimum
+        {QRect(), 1200, QSize(980, 960)},                 // no screen known
     };
-    for (const Case& c : cases) EXPECT_EQ(initial_window_size(c.available), c.size) << c.available.height();
+    for (const Case& c : cases)
+        EXPECT_EQ(initial_window_size(c.available, c.content_height), c.size) << c.available.height() << " " << c.content_height;
 }
 
 }  // namespace
