@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lt {
 
 PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -73,7 +75,15 @@ void PreviewWindow::set_notices(const QString& source, const QStringList& lines)
     QStringList all;
     for (const auto& [from, text] : notices_) all += text;
     notice_->setText(all.join(QLatin1Char('\n')));
+    const bool was_shown = !notice_->isHidden();
     notice_->setVisible(!all.isEmpty());
+    // The window's size is fixed to its contents: the notice line adds its height and gives it
+    // back, rather than leaving an empty strip once it goes.
+    if (was_shown != !notice_->isHidden() && layout()) {
+        layout()->activate();
+        const int wrapped = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0;
+        setFixedHeight(std::max(wrapped, layout()->totalMinimumSize().height()));
+    }
 }
 
 void PreviewWindow::fit_controls_to(int box_width) {

@@ -292,6 +292,7 @@ TEST_F(PreviewWindowTest, VideoBackgroundUprightAtTheChosenSecond) {
 
 TEST_F(PreviewWindowTest, UnreadableVideoIsSaidUnderThePreviewAndInTheLog) {
     preview->open_preview_window();
+    const int plain_height = preview->preview_window()->height();
     const QImage before = canvas()->picture();
     const QString fake = write_file(home.file("片头.mp4"), "这不是视频\n");
     ctx.form.set_text("var_bg", fake);
@@ -300,10 +301,13 @@ TEST_F(PreviewWindowTest, UnreadableVideoIsSaidUnderThePreviewAndInTheLog) {
     ASSERT_EQ(ui.log, QStringList{line});
     EXPECT_TRUE(preview->notice_text().contains(line)) << preview->notice_text().toStdString();
     EXPECT_EQ(canvas()->picture(), before);
+    // The line adds to the window's height, under the canvas, and gives it back when it goes.
+    EXPECT_GT(preview->preview_window()->height(), plain_height);
 
     ctx.form.set_text("var_bg", QString());
     preview->_refresh_preview();
     EXPECT_FALSE(preview->notice_text().contains("[预览失败]"));
+    EXPECT_EQ(preview->preview_window()->height(), plain_height);
 }
 
 TEST_F(PreviewWindowTest, DragReadsTheTitleFileOnceNotOnEveryMotion) {
