@@ -1,0 +1,93 @@
+// The window and its preview on a 1366 x 768 laptop screen (this executable's only screen):
+// the main window fits, and the preview's first opening finds room beside it.
+#include "app/preview_controller.h"
+#include "app/preview_window.h"
+#include "app_fixture.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+
+namespace lt::test {
+namespace {
+
+class LaptopScreenTest : public AppTest {
+protected:
+    QTemporaryDir tmp;
+
+    void SetUp() override {
+        // ctest gives this executable a screen of its own; run alone, it would see another.
+        ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
+    }
+
+    void start_with_a_title(StickerConfig cfg) {
+        cfg.auto_open_preview = 0;
+        cfg.txt_dir = tmp.filePath(QStringLiteral("稿件"));
+        cfg.out_dir = tmp.filePath(QStringLiteral("out"));
+        cfg.user_set_out = 1;
+        write_file(cfg.txt_dir + QStringLiteral("/第1集.txt"), "山河故人\n一别经年\n");
+        store(cfg);
+        start_shown();
+        app->move(0, 0);
+        QCoreApplication::processEvents();
+    }
+
+    QWidget* open_preview() {
+        app->preview().open_preview_window();
+        QWidget* win = app->preview().preview_window();
+        EXPECT_NE(win, nullptr);
+        if (win) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(win));
+        }
+        return win;
+    }
+
+    QRect run_panel() const {
+        const QWidget* panel = find<QWidget>(QStringLiteral("run_panel"));
+        return QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    }
+};
+
+TEST_F(LaptopScreenTest, AFirstPreviewOfAPortraitCanvasOpensBesideTheWindowAtTheLargestPortraitBoxWithRoom) {
+    start_with_a_title(StickerConfig{});
+    EXPECT_EQ(app->size(), QSize(980, 728));
+    QWidget* win = open_preview();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(app->preview().size_combo()->currentText(), QStringLiteral("324x576"));
+    EXPECT_EQ(app->context().cfg.preview_box_w, 324);
+    EXPECT_EQ(app->context().cfg.preview_box_h, 576);
+    EXPECT_FALSE(win->frameGeometry().intersects(app->frameGeometry()));
+    EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(win->frameGeometry()));
+    EXPECT_GT(win->x(), app->frameGeometry().right());
+}
+
+TEST_F(LaptopScreenTest, AStoredPlaceKeepsTheBoxTheUserChose) {
+    StickerConfig cfg;
+    cfg.preview_box_w = 720;
+    cfg.preview_box_h = 520;
+    cfg.preview_geometry = QStringLiteral("754x600+300+100");
+    start_with_a_title(cfg);
+    QWidget* win = open_preview();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(app->preview().size_combo()->currentText(), QStringLiteral("720x520"));
+    EXPECT_EQ(win->pos(), QPoint(300, 100));
+}
+
+TEST_F(LaptopScreenTest, WithoutRoomBesideThePreviewCoversTheFormRatherThanTheRunRow) {
+    // A square canvas takes the landscape boxes, none of which has room beside the window.
+    StickerConfig cfg;
+    cfg.canvas_w = 720;
+    cfg.canvas_h = 720;
+    cfg.preview_box_w = 560;
+    cfg.preview_box_h = 400;
+    start_with_a_title(cfg);
+    QWidget* win = open_preview();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(app->preview().size_combo()->currentText(), QStringLiteral("560x400"));
+    EXPECT_FALSE(win->frameGeometry().intersects(run_panel()));
+    EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(win->frameGeometry()));
+}
+
+}  // namespace
+}  // namespace lt::test
