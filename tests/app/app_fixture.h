@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
@@ -41,6 +42,17 @@ protected:
     QString cfg_file() const { return home.file(QStringLiteral(".title_sticker_cn_v1_5.json")); }
     void store(const StickerConfig& cfg) { ASSERT_TRUE(_save_cfg(cfg, cfg_file())); }
     StickerConfig stored() const { return _load_cfg(cfg_paths_in(home.path())); }
+    // Stores cfg (automatic preview off) with a title folder in dir that holds one title,
+    // 第1集.txt, and an output folder beside it; returns what was stored.
+    StickerConfig store_with_a_title(StickerConfig cfg, const QTemporaryDir& dir) {
+        cfg.auto_open_preview = 0;
+        cfg.txt_dir = dir.filePath(QStringLiteral("稿件"));
+        cfg.out_dir = dir.filePath(QStringLiteral("out"));
+        cfg.user_set_out = 1;
+        write_file(cfg.txt_dir + QStringLiteral("/第1集.txt"), "山河故人\n一别经年\n");
+        store(cfg);
+        return cfg;
+    }
 
     template <class W>
     W* find(const QString& object_name) const {

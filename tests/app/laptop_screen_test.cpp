@@ -21,13 +21,8 @@ protected:
         ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
     }
 
-    void start_with_a_title(StickerConfig cfg) {
-        cfg.auto_open_preview = 0;
-        cfg.txt_dir = tmp.filePath(QStringLiteral("稿件"));
-        cfg.out_dir = tmp.filePath(QStringLiteral("out"));
-        cfg.user_set_out = 1;
-        write_file(cfg.txt_dir + QStringLiteral("/第1集.txt"), "山河故人\n一别经年\n");
-        store(cfg);
+    void start_with_a_title(const StickerConfig& cfg) {
+        store_with_a_title(cfg, tmp);
         start_shown();
         app->move(0, 0);
         QCoreApplication::processEvents();

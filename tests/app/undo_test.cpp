@@ -33,14 +33,7 @@ protected:
 
     void start_with_a_title() {
         ASSERT_TRUE(tmp.isValid());
-        StickerConfig cfg;
-        cfg.auto_open_preview = 0;
-        cfg.txt_dir = tmp.filePath(QStringLiteral("稿件"));
-        cfg.out_dir = tmp.filePath(QStringLiteral("out"));
-        cfg.user_set_out = 1;
-        write_file(cfg.txt_dir + QStringLiteral("/第1集.txt"), "山河故人\n一别经年\n");
-        store(cfg);
-        StickerConfig style = cfg;
+        StickerConfig style = store_with_a_title(StickerConfig{}, tmp);
         style.main_color = QStringLiteral("#FFE000");
         style.main_size = 120;
         ASSERT_TRUE(write_style_file(home.file(QStringLiteral(".title_sticker_cn_styles/金.json")), style));
