@@ -678,6 +678,10 @@ TEST_F(PreviewWindowTest, ArrowKeysNudgeTheElementLastClicked) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(win));
     int changes = 0;
     QObject::connect(preview.get(), &PreviewController::user_change_done, [&](bool saved) { changes += saved ? 1 : 100; });
+    // The opened window stores its place 400 ms after it settles; a slow build gets there
+    // before the first key, so that save is let happen and taken away first.
+    QTest::qWaitFor([&] { return settings_written(); }, 5000);
+    QFile::remove(ctx.cfg_path);
 
     QTest::keyClick(win, Qt::Key_Right);
     EXPECT_EQ(field("var_main_xr"), QStringLiteral("0.5")) << "nothing clicked yet";
