@@ -680,7 +680,7 @@ TEST_F(PreviewWindowTest, ArrowKeysNudgeTheElementLastClicked) {
     QObject::connect(preview.get(), &PreviewController::user_change_done, [&](bool saved) { changes += saved ? 1 : 100; });
     // The opened window stores its place 400 ms after it settles; a slow build gets there
     // before the first key, so that save is let happen and taken away first.
-    QTest::qWaitFor([&] { return settings_written(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settings_written(); }, 5000)) << "the window's place is stored";
     QFile::remove(ctx.cfg_path);
 
     QTest::keyClick(win, Qt::Key_Right);
