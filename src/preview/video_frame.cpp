@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -156,8 +157,10 @@ VideoFrame decode(FormatPtr fmt, double seconds) {
     if (!codec) fail("不支持的视频编码");
     CodecPtr dec(avcodec_alloc_context3(codec));
     if (!dec || avcodec_parameters_to_context(dec.get(), par) < 0) fail("无法准备解码");
-    // One frame is wanted as soon as possible: frame threads would only delay it.
-    dec->thread_count = 1;
+    // The frame wanted is seldom the key frame: everything from the key frame up to it is
+    // decoded, which frame threads spread over the cores (the pixels are the same). A few
+    // threads take most of that gain without a frame store per core on a big machine.
+    dec->thread_count = std::clamp(av_cpu_count(), 1, 4);
     if (avcodec_open2(dec.get(), codec, nullptr) < 0) fail("无法打开视频解码器");
 
     VideoFrame out;
