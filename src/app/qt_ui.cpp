@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
@@ -70,7 +71,11 @@ void QtUi::append_waiting_lines() {
     end.movePosition(QTextCursor::End);
     end.insertText(waiting_lines_);
     waiting_lines_.clear();
-    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+    // Every line ends in a line break, so the document's last line is empty: the view ends on
+    // the line before it, which a short log on a laptop would otherwise give to that empty line.
+    QScrollBar* bar = log_->verticalScrollBar();
+    const bool ends_empty = log_->document()->lastBlock().text().isEmpty();
+    bar->setValue(std::max(bar->minimum(), bar->maximum() - (ends_empty ? 1 : 0)));
 }
 
 void QtUi::show_soon() {

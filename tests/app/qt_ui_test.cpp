@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace lt::test {
 namespace {
@@ -42,6 +44,12 @@ protected:
     QProgressBar* bar = new QProgressBar(&window);
     QtUi ui{&window};
 
+    // Scrolled to its end but for the empty line after the last line break.
+    bool at_latest_line() const {
+        const QScrollBar* v = log->verticalScrollBar();
+        return v->value() == std::max(v->minimum(), v->maximum() - 1);
+    }
+
     void SetUp() override {
         ui.attach(list, count, log, bar);
         window.resize(400, 300);
@@ -58,7 +66,7 @@ TEST_F(QtUiTest, LogLinesAppendWithALineBreakAndTheEndStaysInView) {
     EXPECT_EQ(log->toPlainText(), QStringLiteral("[开始] 一\n\n[完成] 二\n"));
     for (int i = 0; i < 100; ++i) ui.log_line(QStringLiteral("[生成] %1.png").arg(i));
     EXPECT_GT(log->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    EXPECT_TRUE(at_latest_line());
     // The latest line sits at the foot of the view, the lines before it above: not alone at the
     // top of an otherwise empty log.
     QCoreApplication::processEvents();
@@ -69,6 +77,22 @@ TEST_F(QtUiTest, LogLinesAppendWithALineBreakAndTheEndStaysInView) {
     EXPECT_GE(at.top(), log->viewport()->height() - 3 * log->fontMetrics().lineSpacing());
     ui.clear_log();
     EXPECT_EQ(log->toPlainText(), QString());
+}
+
+TEST_F(QtUiTest, AfterARunTheLatestLinesFillTheFootOfTheLog) {
+    log->setGeometry(0, 0, 400, 3 * log->fontMetrics().lineSpacing() + 2 * log->frameWidth() + 8);
+    ui.set_run_active(true);
+    for (int i = 0; i < 40; ++i) ui.log_line(QStringLiteral("[生成] %1.png").arg(i));
+    ui.log_line(QStringLiteral("[完成] 基础PNG=40  裂变PNG=0  合计=40"));
+    ui.set_run_active(false);
+    QCoreApplication::processEvents();
+    const QTextBlock last = log->document()->findBlockByNumber(log->document()->blockCount() - 2);
+    ASSERT_EQ(last.text(), QStringLiteral("[完成] 基础PNG=40  裂变PNG=0  合计=40"));
+    const QRect at = log->cursorRect(QTextCursor(last));
+    // The line before it is in view too: the summary is not alone at the top.
+    const QRect before = log->cursorRect(QTextCursor(last.previous()));
+    EXPECT_GE(before.top(), 0);
+    EXPECT_LE(at.bottom(), log->viewport()->height());
 }
 
 TEST_F(QtUiTest, ProgressShowsDuringARunAndHidesAtTheEnd) {
@@ -91,7 +115,7 @@ TEST_F(QtUiTest, ARunsLinesAreAllInTheLogAndTheBarCatchesUpAtTheNextRedraw) {
         expected += line + QLatin1Char('\n');
     }
     EXPECT_EQ(log->toPlainText(), expected);
-    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    EXPECT_TRUE(at_latest_line());
     QTest::qWait(40);  // more than a frame since the last redraw
     ui.log_line(QStringLiteral("[完成] 基础PNG=300  裂变PNG=0  合计=300"));
     EXPECT_EQ(bar->value(), 300);
@@ -113,7 +137,7 @@ TEST_F(QtUiTest, ARunsLinesGoInAtRedrawsInOrderAndAreAllInWhenItEnds) {
     ui.log_line(QStringLiteral("[完成] 合计=3"));
     ui.progress(0, 0);  // the run's end shows every line
     EXPECT_TRUE(log->toPlainText().endsWith(QStringLiteral("[生成] 3.png\n[完成] 合计=3\n")));
-    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    EXPECT_TRUE(at_latest_line());
 
     // A box, and the run's end, show lines still waiting; a cleared log drops them.
     QTest::qWait(40);
