@@ -9,7 +9,6 @@
 #include "settings/compose_from_form.h"
 #include "settings/form_init.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -70,12 +69,3 @@ void BM_DragMotionOverBigPhoto(benchmark::State& state) {
 BENCHMARK(BM_DragMotionOverBigPhoto)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);  // the JPEG reader is a plugin
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

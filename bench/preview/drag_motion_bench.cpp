@@ -15,7 +15,6 @@
 #include "settings/compose_from_form.h"
 #include "settings/form_init.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -156,13 +155,3 @@ void BM_FullCompositeAndFit(benchmark::State& state) {
 BENCHMARK(BM_FullCompositeAndFit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Qt's JPEG and WebP readers are plugins, found through the application object.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,9 +12,7 @@
 #include "settings/form_init.h"
 
 #include "support/test_clips.h"
-#include "settings/compose_from_form.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -77,12 +75,3 @@ void BM_DragMotionOverVideoFrame(benchmark::State& state) {
 BENCHMARK(BM_DragMotionOverVideoFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
