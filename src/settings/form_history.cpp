@@ -46,23 +46,17 @@ void FormHistory::apply(const FormStep& step, bool forward) {
     baseline_ = snapshot();
 }
 
-std::optional<FormStep> FormHistory::undo() {
-    commit();
-    if (undo_.empty()) return std::nullopt;
-    FormStep step = std::move(undo_.back());
-    undo_.pop_back();
-    apply(step, false);
-    redo_.push_back(step);
-    return step;
-}
+std::optional<FormStep> FormHistory::undo() { return move_step(undo_, redo_, false); }
 
-std::optional<FormStep> FormHistory::redo() {
+std::optional<FormStep> FormHistory::redo() { return move_step(redo_, undo_, true); }
+
+std::optional<FormStep> FormHistory::move_step(std::deque<FormStep>& from, std::deque<FormStep>& to, bool forward) {
     commit();
-    if (redo_.empty()) return std::nullopt;
-    FormStep step = std::move(redo_.back());
-    redo_.pop_back();
-    apply(step, true);
-    undo_.push_back(step);
+    if (from.empty()) return std::nullopt;
+    FormStep step = std::move(from.back());
+    from.pop_back();
+    apply(step, forward);
+    to.push_back(step);
     return step;
 }
 

@@ -58,6 +58,8 @@ public:
 private:
     std::map<QString, QString> snapshot() const;
     void apply(const FormStep& step, bool forward);
+    // Takes the last step of from, puts the form to its side (forward: after it), keeps it in to.
+    std::optional<FormStep> move_step(std::deque<FormStep>& from, std::deque<FormStep>& to, bool forward);
 
     FormValues& form_;
     std::set<QString> ignored_;
