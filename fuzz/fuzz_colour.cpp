@@ -1,17 +1,12 @@
 // Colour texts from the form, the settings file and the command line.
 #include "render/colour.h"
 #include "settings/cfg_migrations.h"
+#include "fuzz_check.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -5,6 +5,7 @@
 #include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "render/render_error.h"
+#include "fuzz_check.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -16,10 +17,6 @@
 #include <string>
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 QString text_from(FuzzedDataProvider& in, std::size_t max_len) {
     const std::string s = in.ConsumeRandomLengthString(max_len);

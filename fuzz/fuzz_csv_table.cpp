@@ -3,14 +3,12 @@
 #include "titles/table_error.h"
 
 #include "common/parse.h"
+#include "fuzz_check.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // Writes rows back the way spreadsheet programs do: every cell quoted, quotes doubled.
 QString write_csv(const std::vector<QStringList>& rows) {

@@ -1,16 +1,11 @@
 // The dropped-files text a desktop drop delivers.
 #include "titles/drop_paths.h"
+#include "fuzz_check.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -1,18 +1,13 @@
 // The lenient number readers behind every form field and command-line value.
 #include "common/parse.h"
 #include "settings/cfg_readings.h"
+#include "fuzz_check.h"
 
 #include <QString>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -6,6 +6,7 @@
 #include "settings/cfg_format.h"
 #include "settings/cfg_json_reader.h"
 #include "settings/cfg_migrations.h"
+#include "fuzz_check.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,10 +23,6 @@ lt::CfgJson kept_form(const nlohmann::json& v) {
     if (v.is_array()) return v.empty() ? lt::CfgJson::array() : lt::CfgJson::array({nullptr});
     if (v.is_object()) return v.empty() ? lt::CfgJson::object() : lt::CfgJson::object({{"", nullptr}});
     return lt::CfgJson(v);
-}
-
-void check(bool ok) {
-    if (!ok) std::abort();
 }
 
 }  // namespace

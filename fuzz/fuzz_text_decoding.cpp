@@ -1,14 +1,9 @@
 // The bytes of title files and CSV tables from any editor: encoding detection and decoding.
 #include "titles/text_decoding.h"
+#include "fuzz_check.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

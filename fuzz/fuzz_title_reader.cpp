@@ -2,6 +2,7 @@
 #include "titles/title_files.h"
 
 #include "common/parse.h"
+#include "fuzz_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // In memory where the system offers it: rewriting one file on disk thousands of times a

@@ -1,15 +1,10 @@
 // Workbooks (zip archives of XML parts) as any program writes them, or as damage leaves them.
 #include "titles/table_error.h"
 #include "titles/xlsx_table.h"
+#include "fuzz_check.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
