@@ -43,9 +43,10 @@ void PreviewController::open_preview_window() {
     try {
         build_window();
         const auto stored = parse_geometry_text(ctx_.cfg.preview_geometry);
-        if (stored) window_->move(stored->x, stored->y);
         _apply_preview_box();
-        if (!stored) {
+        if (stored) {
+            window_->move(stored->x, stored->y);
+        } else {
             fit_box_beside_owner();
             place_beside_owner();
         }
