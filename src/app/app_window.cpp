@@ -120,7 +120,7 @@ App::App(Options options) {
     _init_dnd();
     if (!migration_failure.isEmpty()) ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(migration_failure));
     txt_list_->_refresh_txt_list(true);
-    if (ctx_.form.flag(QStringLiteral("var_auto_open")))
+    if (ctx_.form.flag(form_name(&StickerConfig::auto_open_preview)))
         ctx_.ui->single_shot(60, [this] { ctx_.maybe_open_preview_and_refresh(); });
     started_ = true;
 }
@@ -184,15 +184,15 @@ void App::show_styles() {
 void App::watch_fields() {
     for (QLineEdit* entry : page_->findChildren<QLineEdit*>()) {
         QString name = entry->objectName();
-        if (entry == form_.ent_bg) name = QStringLiteral("var_bg");
-        else if (entry == form_.ent_out) name = QStringLiteral("var_out_dir");
-        if (!name.startsWith(QLatin1String("var_"))) continue;  // a drop-down's own editor
+        if (entry == form_.ent_bg) name = form_name(&StickerConfig::preview_bg);
+        else if (entry == form_.ent_out) name = form_name(&StickerConfig::out_dir);
+        if (!cfg_field_of_form(name)) continue;  // a drop-down's own editor
         undo_->watch(entry, name);
     }
     // A picture or font that cannot be loaded wears a red frame until it is fixed or cleared.
     show_load_readability(form_.ent_bg, background_problem);
-    for (const char* font : {"var_main_font", "var_small_font"})
-        show_load_readability(page_->findChild<QLineEdit*>(QString::fromLatin1(font)), font_problem);
+    for (const TextMember font : {&StickerConfig::main_font, &StickerConfig::small_font})
+        show_load_readability(page_->findChild<QLineEdit*>(form_name(font)), font_problem);
     for (const ColorButton& c : form_.color_buttons)
         show_colour_swatch(page_->findChild<QLineEdit*>(c.value), c.button);
 }
@@ -374,8 +374,8 @@ void App::pick_font(const QString& title, const QString& value) {
     ctx_.refresh_preview();
 }
 
-void App::pick_main_font() { pick_font(QStringLiteral("选择主标题字体"), QStringLiteral("var_main_font")); }
-void App::pick_small_font() { pick_font(QStringLiteral("选择小字字体"), QStringLiteral("var_small_font")); }
+void App::pick_main_font() { pick_font(QStringLiteral("选择主标题字体"), form_name(&StickerConfig::main_font)); }
+void App::pick_small_font() { pick_font(QStringLiteral("选择小字字体"), form_name(&StickerConfig::small_font)); }
 
 void App::pick_color(const QString& value) {
     // The dialog opens on the colour the field holds, as composition reads it.

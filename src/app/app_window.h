@@ -55,6 +55,7 @@ public:
 
     AppContext& context() { return ctx_; }
     const MainForm& controls() const { return form_; }
+    const FormBinder& binder() const { return *binder_; }
     FormActions& form_actions() { return *form_actions_; }
     TxtListActions& txt_list() { return *txt_list_; }
     BatchRun& batch() { return *batch_; }

@@ -172,7 +172,7 @@ void add_canvas_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     auto* row = row_layout();
     row->addWidget(b.label(QStringLiteral("画布尺寸：")));
     row->addSpacing(6);
-    f.cbo_canvas = b.combo(QStringLiteral("cbo_canvas"), CANVAS_PRESETS(), QStringLiteral("var_canvas_preset"),
+    f.cbo_canvas = b.combo(QStringLiteral("cbo_canvas"), cfg_field(&StickerConfig::canvas_preset).choices(), QStringLiteral("var_canvas_preset"),
                            QStringLiteral("画布尺寸"), 14);
     row->addWidget(f.cbo_canvas);
     row->addSpacing(6);
@@ -280,7 +280,7 @@ void add_parts_and_direction(Builder& b, MainForm& f, QVBoxLayout* v) {
     auto* layout_row = row_layout();
     layout_row->addWidget(b.label(QStringLiteral("主标题方向：")));
     layout_row->addSpacing(6);
-    f.cbo_main_layout = b.combo(QStringLiteral("cbo_main_layout"), {QStringLiteral("竖排"), QStringLiteral("横排")},
+    f.cbo_main_layout = b.combo(QStringLiteral("cbo_main_layout"), cfg_field(&StickerConfig::main_layout).choices(),
                                 QStringLiteral("var_main_layout"), QStringLiteral("主标题方向"), 6);
     f.cbo_main_layout->setToolTip(QStringLiteral("竖排：每行一字；横排：一行写完"));
     layout_row->addWidget(f.cbo_main_layout);

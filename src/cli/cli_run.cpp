@@ -76,7 +76,7 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     for (const QString& name : titles.unusable_names) ui.log_line(unusable_name_line(name));
     if (!titles.files.empty()) {
         ctx._txt_items = titles.files;
-        ctx.form.set_text(QStringLiteral("var_txt_dir"), titles.title_folder);
+        ctx.form.set_text(form_name(&StickerConfig::txt_dir), titles.title_folder);
         ctx.cfg.txt_dir = titles.title_folder;
         if (ctx.cfg.user_set_out == 0 && !options.out_dir) txt_list._apply_auto_out_dir();
     }

@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "render/compose.h"
 #include "render/font.h"
+#include "settings/cfg_fields.h"
 #include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/save_cfg.h"
@@ -51,8 +52,8 @@ struct EncodedTitle {
 };
 
 QString BatchRun::_name_suffix() const {
-    const bool main_on = ctx_.form.flag(QStringLiteral("var_draw_main"));
-    const bool bottom_on = ctx_.form.flag(QStringLiteral("var_draw_bottom"));
+    const bool main_on = ctx_.form.flag(form_name(&StickerConfig::gen_main));
+    const bool bottom_on = ctx_.form.flag(form_name(&StickerConfig::gen_bottom));
     if (main_on && !bottom_on) return QStringLiteral("_main");
     if (!main_on && bottom_on) return QStringLiteral("_bottom");
     return {};
@@ -195,7 +196,7 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
     const std::vector<TitleEntry>& entries = plan.entries;
     ui.clear_log();
     if (!plan.save_failure.isEmpty()) ui.log_line(plan.save_failure);  // still worth knowing once the run starts
-    QString txt_folder = trim_ws(ctx_.form.text(QStringLiteral("var_txt_dir")));
+    QString txt_folder = trim_ws(ctx_.form.text(form_name(&StickerConfig::txt_dir)));
     if (txt_folder.isEmpty()) txt_folder = parent_folder(files.front());
     // One substitution pass: a folder name holding "%2" must not take the later values.
     ui.log_line(QStringLiteral("[开始] TXT=%1  选中=%2  输出=%3  画布=%4x%5")

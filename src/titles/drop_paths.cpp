@@ -1,6 +1,7 @@
 #include "titles/drop_paths.h"
 
 #include "common/parse.h"
+#include "settings/cfg_fields.h"
 #include "titles/title_entries.h"
 #include "titles/title_files.h"
 
@@ -108,7 +109,7 @@ void DropActions::_handle_drop_bg(const QString& path) {
     const QString p = clean_path(path);
     if (p.isEmpty()) return;
     if (QFileInfo(p).isFile()) {
-        ctx_.form.set_text(QStringLiteral("var_bg"), p);
+        ctx_.form.set_text(form_name(&StickerConfig::preview_bg), p);
         ctx_.refresh_preview();
         return;
     }

@@ -1,6 +1,7 @@
 #include "titles/txt_list.h"
 
 #include "common/parse.h"
+#include "settings/cfg_fields.h"
 #include "settings/cfg_file.h"
 #include "settings/save_cfg.h"
 #include "titles/table_error.h"
@@ -18,10 +19,10 @@ namespace lt {
 
 namespace {
 
-const QString kTxtDir = QStringLiteral("var_txt_dir");
-const QString kOutDir = QStringLiteral("var_out_dir");
-const QString kUseTxtName = QStringLiteral("var_use_txt_name");
-const QString kAutoOpen = QStringLiteral("var_auto_open");
+const QString kTxtDir = form_name(&StickerConfig::txt_dir);
+const QString kOutDir = form_name(&StickerConfig::out_dir);
+const QString kUseTxtName = form_name(&StickerConfig::use_txt_filename_as_title);
+const QString kAutoOpen = form_name(&StickerConfig::auto_open_preview);
 const QString kAutoOutName = QStringLiteral("_贴片输出");
 
 bool is_folder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
