@@ -216,8 +216,8 @@ void add_canvas_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     outer->addLayout(row);
 }
 
-// The TXT list with its buttons, count and drop hint.
-void add_txt_list(Builder& b, MainForm& f, QVBoxLayout* outer) {
+// The title list with its buttons, count and drop hint.
+void add_title_list(Builder& b, MainForm& f, QVBoxLayout* outer) {
     QWidget* page = b.page();
     auto* frame = new QGroupBox(QStringLiteral("TXT列表（第1行=主标题，第2行=副标题可选）"), page);
     frame->setObjectName(QStringLiteral("frame_txt"));
@@ -539,7 +539,7 @@ MainForm build_main_form(QWidget* page, QWidget* bottom, FormBinder& binder) {
     outer->addSpacing(8);
     add_canvas_row(b, f, outer);
     outer->addSpacing(10);
-    add_txt_list(b, f, outer);
+    add_title_list(b, f, outer);
     outer->addSpacing(10);
     add_parameters(b, f, outer);
     outer->addStretch(1);

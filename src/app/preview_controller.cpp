@@ -39,7 +39,7 @@ QString failure_text(const std::exception& e) { return QString::fromUtf8(e.what(
 
 }  // namespace
 
-PreviewController::PreviewController(AppContext& ctx, TxtListActions& list, FormActions& form_actions, QWidget* owner)
+PreviewController::PreviewController(AppContext& ctx, TitleListActions& list, FormActions& form_actions, QWidget* owner)
     : ctx_(ctx), list_(list), form_actions_(form_actions), owner_(owner) {
     geometry_timer_.setSingleShot(true);
     geometry_timer_.setInterval(kGeometrySaveDelayMs);
@@ -63,7 +63,7 @@ void PreviewController::log(const QString& line) {
 }
 
 void PreviewController::_maybe_open_preview_and_refresh() {
-    if (!list_._selected_txt_path()) return;
+    if (!list_._selected_title_path()) return;
     if (!window_) open_preview_window();
     else _refresh_preview();
 }

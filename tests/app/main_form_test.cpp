@@ -55,7 +55,9 @@ TEST_F(MainFormTest, EveryShownFieldOfTheTableIsBoundToOneControlAndNoOtherNameI
     // A misspelt name in the form's construction is bound to nothing the table declares.
     for (auto* w : app->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (name.startsWith(QLatin1String("var_"))) EXPECT_TRUE(table.contains(name)) << name.toStdString();
+        if (name.startsWith(QLatin1String("var_"))) {
+            EXPECT_TRUE(table.contains(name)) << name.toStdString();
+        }
     }
     EXPECT_EQ(app->binder().control(QStringLiteral("var_mian_size")), nullptr);
     EXPECT_EQ(cfg_field_of_form(QStringLiteral("var_mian_size")), nullptr);
@@ -318,7 +320,7 @@ TEST_F(MainFormTest, ButtonsReachTheirOperations) {
 
     click("btn_clear_txt_list");
     click("btn_restore_auto_output");
-    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("[TXT] 已清空列表。"), QStringLiteral("[输出目录] 已恢复自动跟随TXT目录。")}));
+    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("[标题] 已清空列表。"), QStringLiteral("[输出目录] 已恢复自动跟随标题文件夹。")}));
 
     find<QLineEdit>(QStringLiteral("var_w"))->setText(QStringLiteral("5000"));
     click("btn_apply_canvas_size");
@@ -329,7 +331,7 @@ TEST_F(MainFormTest, ButtonsReachTheirOperations) {
     click("btn_generate");
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("已保存"));
-    EXPECT_EQ(ui.messages[1].text, QStringLiteral("没有选择任何 TXT 文件。"));
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("没有选择任何标题。"));
 
     EXPECT_EQ(app->preview().preview_window(), nullptr);
     click("btn_open_preview");
