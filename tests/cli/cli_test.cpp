@@ -5,6 +5,7 @@
 #include "program_version.h"
 #include "render/compose.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_format.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 #include "settings/style_store.h"
