@@ -10,7 +10,6 @@
 #include "render/font_fallback.h"
 #include "render/text_layout.h"
 #include "settings/cfg_fields.h"
-#include "settings/form_fields.h"
 #include "settings/cfg_file.h"
 #include "settings/form_init.h"
 #include "support/recording_ui.h"
@@ -189,21 +188,21 @@ TEST(FontFaults, ARunStopsAtTheFirstTitleWhoseGlyphsTheCutFontNoLongerHas) {
     ctx.ui = &ui;
     ctx.cfg_path = cfg_paths_in(home.path()).current;
     form_from_cfg(ctx.cfg, ctx.form);
-    ctx.form.set_text(form_name(cfg_field(&StickerConfig::main_font)), font);
-    ctx.form.set_text(form_name(cfg_field(&StickerConfig::out_dir)), work.filePath("out"));
+    ctx.form.set_text(form_name(&StickerConfig::main_font), font);
+    ctx.form.set_text(form_name(&StickerConfig::out_dir), work.filePath("out"));
     ctx.cfg.user_set_out = 1;
-    TxtListActions list(ctx);
+    TitleListActions list(ctx);
     FormActions form_actions(ctx);
     BatchRun run(ctx, list, form_actions);
     const QString read_before = test::write_file(work.filePath("澜亭.txt"), "澜亭\n");
-    ctx._txt_items = {read_before};
+    ctx._title_items = {read_before};
     ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
     const QByteArray first = bytes_of(work.filePath("out/澜亭.png"));
     ASSERT_FALSE(first.isEmpty());
 
     ASSERT_TRUE(cut_to(font, 8000000));
     const QString needs_new = test::write_file(work.filePath("鬱鑿驪.txt"), "鬱鑿驪\n");
-    ctx._txt_items = {read_before, needs_new, test::write_file(work.filePath("亭澜.txt"), "亭澜\n")};
+    ctx._title_items = {read_before, needs_new, test::write_file(work.filePath("亭澜.txt"), "亭澜\n")};
     ui.log.clear();
     const BatchResult r = run.generate_pngs();
     EXPECT_EQ(r.outcome, BatchOutcome::Failed);
