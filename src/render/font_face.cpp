@@ -38,10 +38,6 @@ FreeTypeLibrary& freetype() {
     return *ft;
 }
 
-std::string load_failure(const FontLocation& where) {
-    return QStringLiteral("无法加载字体：%1").arg(where.path).toStdString();
-}
-
 // A glyph or table needed now that the file, changed on disk since the face was opened, no
 // longer holds.
 std::string bytes_gone(const FontLocation& where) {
@@ -121,7 +117,7 @@ FontFile::FontFile(const FontLocation& where) : location_(where) {
     stream_ = std::make_unique<FontStream>(where);
     auto fail = [&] {
         release();
-        throw RenderError(load_failure(where));
+        throw RenderError(font_load_failure(where));
     };
     {
         std::lock_guard lock(ft.open_close);
@@ -186,9 +182,9 @@ void FontFile::throw_if_tables_gone() const {
     if (tables_gone_) throw RenderError(bytes_gone(location_));
 }
 
-std::size_t FontFile::kept_bytes() const {
+std::uint64_t FontFile::read_bytes() const {
     auto hold = lock();
-    return stream_->kept_bytes();
+    return stream_->read_bytes();
 }
 
 FontFile::~FontFile() { release(); }
@@ -210,7 +206,7 @@ FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)
     {
         auto lock = file_->lock();
         FT_Face face = file_->ft_face();
-        if (FT_New_Size(face, &ft_size_) != 0) throw RenderError(load_failure(file_->location()));
+        if (FT_New_Size(face, &ft_size_) != 0) throw RenderError(font_load_failure(file_->location()));
         bool sized = pixel_size >= 1 && FT_Activate_Size(ft_size_) == 0;
         if (sized && file_->colour_bitmaps()) {
             // The smallest strike at least as large as asked, else the largest; scaled when drawn.
@@ -230,7 +226,7 @@ FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)
         }
         if (!sized) {
             FT_Done_Size(ft_size_);
-            throw RenderError(load_failure(file_->location()));
+            throw RenderError(font_load_failure(file_->location()));
         }
         const FT_Size_Metrics& m = ft_size_->metrics;
         const auto asc = static_cast<std::int64_t>(std::llround(static_cast<double>(m.ascender) * bitmap_scale_));

@@ -51,8 +51,8 @@ public:
     // not be read for that reason (HarfBuzz then goes on with an empty table, which would shape
     // wrongly).
     void throw_if_tables_gone() const;
-    // Bytes of the file held in memory for FreeType's glyph reads.
-    std::size_t kept_bytes() const;
+    // Bytes read from the file so far.
+    std::uint64_t read_bytes() const;
 
 private:
     void make_hb_face();

@@ -19,26 +19,22 @@
 
 namespace lt {
 
-namespace {
-
-std::string load_failure(const FontLocation& where, const QString& reason = {}) {
+std::string font_load_failure(const FontLocation& where, const QString& reason) {
     if (reason.isEmpty()) return QStringLiteral("无法加载字体：%1").arg(where.path).toStdString();
     return QStringLiteral("无法加载字体：%1（%2）").arg(where.path, reason).toStdString();
 }
 
-}  // namespace
-
 FontStream::FontStream(const FontLocation& where) {
     if (const auto kind = non_regular_kind(where.path))
-        throw RenderError(load_failure(where, QStringLiteral("%1，不是普通文件").arg(*kind)));
+        throw RenderError(font_load_failure(where, QStringLiteral("%1，不是普通文件").arg(*kind)));
     // Opened without blocking and checked again on the open file, so a path swapped for a pipe
     // in the meantime cannot hang the caller.
     fd_ = ::open(QFile::encodeName(where.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) throw RenderError(load_failure(where, io_error_reason(errno)));
+    if (fd_ < 0) throw RenderError(font_load_failure(where, io_error_reason(errno)));
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size >= (off_t{1} << 31)) {
         ::close(fd_);
-        throw RenderError(load_failure(where));
+        throw RenderError(font_load_failure(where));
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
     mtime_ = st.st_mtim;
@@ -76,6 +72,7 @@ bool FontStream::read_whole(std::uint64_t offset, unsigned char* buffer, std::si
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
+    read_bytes_ += got;
     if (got == count && unchanged()) return true;
     refused_ = true;
     return false;
@@ -97,7 +94,6 @@ unsigned long FontStream::read_at(unsigned long offset, unsigned char* buffer, u
             auto block = std::make_unique_for_overwrite<unsigned char[]>(length);
             if (!read_whole(start, block.get(), length)) return 0;
             blocks_[k] = std::move(block);
-            kept_bytes_ += length;
         }
         const std::size_t from = static_cast<std::size_t>(at - start);
         const std::size_t n = std::min(want - done, length - from);

@@ -10,11 +10,15 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct FT_StreamRec_;
 
 namespace lt {
+
+// "无法加载字体：{path}", with the reason in brackets when there is one.
+std::string font_load_failure(const FontLocation& where, const QString& reason = {});
 
 class FontStream {
 public:
@@ -32,8 +36,8 @@ public:
     // it held when opened (cut short, rewritten or unreadable); clears the mark.
     bool take_refusal();
 
-    // Bytes read into blocks kept for the rest of the face's life.
-    std::size_t kept_bytes() const { return kept_bytes_; }
+    // Bytes read from the file so far, kept in blocks or handed over whole.
+    std::uint64_t read_bytes() const { return read_bytes_; }
 
     // Reads up to this size are served from kept blocks; larger ones are tables, which whoever
     // asked keeps, and go straight into the caller's buffer.
@@ -51,7 +55,7 @@ private:
     std::uint64_t size_ = 0;
     std::timespec mtime_{};
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;  // by block number, empty until read
-    std::size_t kept_bytes_ = 0;
+    std::uint64_t read_bytes_ = 0;
     bool refused_ = false;
     std::unique_ptr<FT_StreamRec_> stream_;
 };
