@@ -34,6 +34,10 @@ struct CliOptions {
     bool no_main = false;
     bool no_bottom = false;
     bool fit = false;                   // shrink main titles that do not fit (as "主标题自动缩小")
+    std::optional<QString> video_dir;   // clips to burn the titles into (as "视频文件夹")
+    std::optional<double> opening;      // seconds, clamped to 0.5..30 (as "片头时长(秒)")
+    std::optional<double> fade;         // seconds, clamped to 0..3 (as "淡出(秒)")
+    bool reencode_all = false;          // as "整段重编码"
     QStringList paths;                  // title files and folders, in the given order
 };
 

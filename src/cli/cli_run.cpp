@@ -16,6 +16,7 @@
 #include "titles/batch_run.h"
 #include "titles/title_files.h"
 #include "titles/txt_list.h"
+#include "video/clip_burn.h"
 
 #include <QFileInfo>
 
@@ -69,6 +70,8 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     TxtListActions txt_list(ctx);
     FormActions form_actions(ctx);
     BatchRun run(ctx, txt_list, form_actions);
+    ClipBurner clips;
+    run.set_clip_maker(&clips);
 
     // Paths on the command line stand for a folder load or an addition in the window: the
     // title folder moves, and an automatic output folder follows it. With --out the automatic

@@ -114,6 +114,11 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
         record("preview_safe_area", &C::preview_safe_area, NOT_IN_STYLE),
         real("preview_bg_time", &C::preview_bg_time, "var_bg_time", 0, 86400,
              "背景是视频时显示第几秒的画面，%1 秒；超过视频时长按最后一帧", NOT_IN_STYLE),
+        shown("video_dir", &C::video_dir, "var_video_dir", K::Path, NOT_IN_STYLE),
+        real("opening_seconds", &C::opening_seconds, "var_opening", 0.5, 30, "标题在视频开头完整停留的时长，%1 秒",
+             NOT_IN_STYLE),
+        real("fade_seconds", &C::fade_seconds, "var_fade", 0, 3, "标题随后淡出的时长，%1 秒；0=直接消失", NOT_IN_STYLE),
+        shown("reencode_all", &C::reencode_all, "var_reencode_all", K::Flag, NOT_IN_STYLE),
     }};
     return fields;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What a clip being written asks of its caller: whether to stop, and where it has got to.
 
+#include "titles/clip_maker.h"
+
 #include <cstdint>
-#include <exception>
 #include <functional>
 
 namespace lt {
@@ -14,11 +15,6 @@ struct BurnControl {
     void frames(std::int64_t done, std::int64_t total) const {
         if (progress) progress(done, total);
     }
-};
-
-// Thrown out of a clip whose writing was asked to stop; the half-written file is removed.
-struct ClipStopped : std::exception {
-    const char* what() const noexcept override { return "stopped"; }
 };
 
 }  // namespace lt

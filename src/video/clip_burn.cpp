@@ -78,4 +78,15 @@ BurnReport burn_clip(const BurnRequest& request, const BurnControl& control) {
     return report;
 }
 
+ClipDone ClipBurner::make(const ClipJob& job) {
+    BurnRequest request;
+    request.source = job.source;
+    request.dest = job.dest;
+    request.overlay = *job.overlay;
+    request.timing = {job.opening, job.fade};
+    request.reencode_all = job.reencode_all;
+    const BurnReport report = burn_clip(request, {job.stop_requested, job.progress});
+    return {report.summary, report.hints};
+}
+
 }  // namespace lt

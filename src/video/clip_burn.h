@@ -30,4 +30,10 @@ struct BurnReport {
 // final name is left as it was.
 BurnReport burn_clip(const BurnRequest& request, const BurnControl& control);
 
+// The batch run's clips written by burn_clip.
+class ClipBurner : public ClipMaker {
+public:
+    ClipDone make(const ClipJob& job) override;
+};
+
 }  // namespace lt

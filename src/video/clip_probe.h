@@ -3,6 +3,7 @@
 // shown size, pixel layout, colour tags, the video packets of its opening in decode order and
 // its audio streams. Damaged files end in a ClipError with the reason in words.
 
+#include "titles/clip_maker.h"
 #include "video/avc_config.h"
 #include "video/display_matrix.h"
 
@@ -11,15 +12,9 @@
 #include <cstdint>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <vector>
 
 namespace lt {
-
-// Why a clip cannot be read or written; what() is the reason in words ("文件里没有视频画面").
-struct ClipError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Clips larger than this on a side are refused.
 inline constexpr int CLIP_MAX_SIDE = 8192;

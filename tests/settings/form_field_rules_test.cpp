@@ -3,6 +3,7 @@
 
 #include "settings/form_field_rules.h"
 
+#include "settings/cfg_fields.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 
@@ -70,6 +71,8 @@ double stored(const StickerConfig& record, const QString& field) {
         {"var_seal_h", [](auto& c) { return double(c.seal_h); }},
         {"var_seal_r", [](auto& c) { return double(c.seal_radius); }},
         {"var_variant", [](auto& c) { return double(c.make_variant_copies); }},
+        {QString::fromLatin1(cfg_field(&StickerConfig::opening_seconds).form), [](auto& c) { return c.opening_seconds; }},
+        {QString::fromLatin1(cfg_field(&StickerConfig::fade_seconds).form), [](auto& c) { return c.fade_seconds; }},
     };
     return fields.at(field)(record);
 }
@@ -95,7 +98,7 @@ TEST(FormFieldRules, FallbacksAndRangesAreTheOnesSynchronisationUses) {
         // The hint names the range as "lo–hi".
         EXPECT_TRUE(rule.hint.contains(QStringLiteral("%1–%2").arg(rule.lo).arg(rule.hi))) << rule.hint.toStdString();
     }
-    EXPECT_EQ(numbers, 19);
+    EXPECT_EQ(numbers, 21);
 }
 
 }  // namespace
