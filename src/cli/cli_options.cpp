@@ -47,13 +47,12 @@ void read_size(const QString& option, const QString& value, CliOptions& o) {
 }
 
 // Seconds, clamped to the range of the form field the option stands in for.
-double read_seconds(const QString& option, const QString& value, RealMember member) {
+double read_seconds(const QString& option, const QString& value, double lo, double hi) {
     const auto v = parse_real(value);
     if (!v || !std::isfinite(*v))
         usage(QStringLiteral("%1 的值应为秒数：%2").arg(option, value),
               QStringLiteral("%1 expects seconds: %2").arg(option, value));
-    const CfgField& f = cfg_field(member);
-    return std::clamp(*v, f.lo, f.hi);
+    return std::clamp(*v, lo, hi);
 }
 
 int read_copies(const QString& option, const QString& value) {
@@ -66,7 +65,7 @@ int read_copies(const QString& option, const QString& value) {
 
 QString read_layout(const QString& option, const QString& value) {
     const QString v = trim_ws(value);
-    if (v != QStringLiteral("竖排") && v != QStringLiteral("横排"))
+    if (!cfg_field(&StickerConfig::main_layout).choices().contains(v))
         usage(QStringLiteral("%1 的值应为 竖排 或 横排：%2").arg(option, value),
               QStringLiteral("%1 expects 竖排 (vertical) or 横排 (horizontal): %2").arg(option, value));
     return v;
@@ -160,31 +159,33 @@ CliOptions parse_cli_args(const QStringList& args) {
         else if (name == QStringLiteral("--no-bottom")) { no_value(); o.no_bottom = true; }
         else if (name == QStringLiteral("--fit")) { no_value(); o.fit = true; }
         else if (name == QStringLiteral("--video")) o.video_dir = read_video_folder(name, value());
-        else if (name == QStringLiteral("--opening")) o.opening = read_seconds(name, value(), &StickerConfig::opening_seconds);
-        else if (name == QStringLiteral("--fade")) o.fade = read_seconds(name, value(), &StickerConfig::fade_seconds);
+        else if (name == QStringLiteral("--opening")) o.opening = read_seconds(name, value(), 0.5, 30);
+        else if (name == QStringLiteral("--fade")) o.fade = read_seconds(name, value(), 0, 3);
         else if (name == QStringLiteral("--reencode-all")) { no_value(); o.reencode_all = true; }
         else usage(QStringLiteral("未知选项：%1").arg(arg), QStringLiteral("unknown option: %1").arg(arg));
     }
     return o;
 }
 
+void apply_to_record(const CliOptions& o, StickerConfig& cfg) {
+    if (o.video_dir) cfg.video_dir = *o.video_dir;
+    if (o.opening) cfg.opening_seconds = *o.opening;
+    if (o.fade) cfg.fade_seconds = *o.fade;
+    if (o.reencode_all) cfg.reencode_all = 1;
+}
+
 void apply_to_form(const CliOptions& o, FormValues& form) {
-    if (o.out_dir) form.set_text(QStringLiteral("var_out_dir"), *o.out_dir);
-    if (o.copies) form.set_text(QStringLiteral("var_variant"), QString::number(*o.copies));
-    if (o.keep_base) form.set_flag(QStringLiteral("var_keep_base_png"), true);
-    if (o.width) form.set_text(QStringLiteral("var_w"), QString::number(*o.width));
-    if (o.height) form.set_text(QStringLiteral("var_h"), QString::number(*o.height));
-    if (o.layout) form.set_text(QStringLiteral("var_main_layout"), *o.layout);
-    if (o.main_font) form.set_text(QStringLiteral("var_main_font"), *o.main_font);
-    if (o.small_font) form.set_text(QStringLiteral("var_small_font"), *o.small_font);
-    if (o.no_main) form.set_flag(QStringLiteral("var_draw_main"), false);
-    if (o.no_bottom) form.set_flag(QStringLiteral("var_draw_bottom"), false);
-    if (o.fit) form.set_flag(QStringLiteral("var_main_auto_shrink"), true);
-    const auto form_of = [](auto member) { return QString::fromLatin1(cfg_field(member).form); };
-    if (o.video_dir) form.set_text(form_of(&StickerConfig::video_dir), *o.video_dir);
-    if (o.opening) form.set_text(form_of(&StickerConfig::opening_seconds), QString::number(*o.opening));
-    if (o.fade) form.set_text(form_of(&StickerConfig::fade_seconds), QString::number(*o.fade));
-    if (o.reencode_all) form.set_flag(form_of(&StickerConfig::reencode_all), true);
+    if (o.out_dir) form.set_text(form_name(&StickerConfig::out_dir), *o.out_dir);
+    if (o.copies) form.set_text(form_name(&StickerConfig::make_variant_copies), QString::number(*o.copies));
+    if (o.keep_base) form.set_flag(form_name(&StickerConfig::keep_base_png), true);
+    if (o.width) form.set_text(form_name(&StickerConfig::canvas_w), QString::number(*o.width));
+    if (o.height) form.set_text(form_name(&StickerConfig::canvas_h), QString::number(*o.height));
+    if (o.layout) form.set_text(form_name(&StickerConfig::main_layout), *o.layout);
+    if (o.main_font) form.set_text(form_name(&StickerConfig::main_font), *o.main_font);
+    if (o.small_font) form.set_text(form_name(&StickerConfig::small_font), *o.small_font);
+    if (o.no_main) form.set_flag(form_name(&StickerConfig::gen_main), false);
+    if (o.no_bottom) form.set_flag(form_name(&StickerConfig::gen_bottom), false);
+    if (o.fit) form.set_flag(form_name(&StickerConfig::main_auto_shrink), true);
 }
 
 }  // namespace lt::cli

@@ -3,7 +3,6 @@
 
 #include "settings/form_field_rules.h"
 
-#include "settings/cfg_fields.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 
@@ -71,8 +70,6 @@ double stored(const StickerConfig& record, const QString& field) {
         {"var_seal_h", [](auto& c) { return double(c.seal_h); }},
         {"var_seal_r", [](auto& c) { return double(c.seal_radius); }},
         {"var_variant", [](auto& c) { return double(c.make_variant_copies); }},
-        {QString::fromLatin1(cfg_field(&StickerConfig::opening_seconds).form), [](auto& c) { return c.opening_seconds; }},
-        {QString::fromLatin1(cfg_field(&StickerConfig::fade_seconds).form), [](auto& c) { return c.fade_seconds; }},
     };
     return fields.at(field)(record);
 }
@@ -98,7 +95,7 @@ TEST(FormFieldRules, FallbacksAndRangesAreTheOnesSynchronisationUses) {
         // The hint names the range as "lo–hi".
         EXPECT_TRUE(rule.hint.contains(QStringLiteral("%1–%2").arg(rule.lo).arg(rule.hi))) << rule.hint.toStdString();
     }
-    EXPECT_EQ(numbers, 21);
+    EXPECT_EQ(numbers, 19);
 }
 
 }  // namespace

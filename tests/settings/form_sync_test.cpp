@@ -28,6 +28,10 @@ TEST(FormSync, DefaultFormOverwritesEveryFormFieldAndNothingElse) {
     expected.preview_original = before.preview_original;
     expected.preview_geometry = before.preview_geometry;
     expected.preview_safe_area = before.preview_safe_area;
+    expected.video_dir = before.video_dir;
+    expected.opening_seconds = before.opening_seconds;
+    expected.fade_seconds = before.fade_seconds;
+    expected.reencode_all = before.reencode_all;
     EXPECT_EQ(cfg, expected);
 }
 
