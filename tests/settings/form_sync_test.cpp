@@ -48,6 +48,10 @@ TEST(FormSync, FormFilledFromARecordGivesTheSameRecordBack) {
     cfg.preview_original = original.preview_original;
     cfg.preview_geometry = original.preview_geometry;
     cfg.preview_safe_area = original.preview_safe_area;
+    cfg.video_dir = original.video_dir;
+    cfg.opening_seconds = original.opening_seconds;
+    cfg.fade_seconds = original.fade_seconds;
+    cfg.reencode_all = original.reencode_all;
     sync_cfg_from_form(form, cfg);
     EXPECT_EQ(cfg, original);
 }
