@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lt::cli {
 
 namespace {
@@ -41,6 +44,15 @@ void read_size(const QString& option, const QString& value, CliOptions& o) {
               QStringLiteral("%1 expects WIDTHxHEIGHT: %2").arg(option, value));
     o.width = static_cast<int>(clamp_to_field(*w, &StickerConfig::canvas_w));
     o.height = static_cast<int>(clamp_to_field(*h, &StickerConfig::canvas_h));
+}
+
+// Seconds, clamped to the range of the form field the option stands in for.
+double read_seconds(const QString& option, const QString& value, double lo, double hi) {
+    const auto v = parse_real(value);
+    if (!v || !std::isfinite(*v))
+        usage(QStringLiteral("%1 的值应为秒数：%2").arg(option, value),
+              QStringLiteral("%1 expects seconds: %2").arg(option, value));
+    return std::clamp(*v, lo, hi);
 }
 
 int read_copies(const QString& option, const QString& value) {
@@ -80,6 +92,14 @@ QString read_folder_text(const QString& option, const QString& value) {
         usage(QStringLiteral("%1 的值为空").arg(option), QStringLiteral("%1 expects a folder").arg(option));
     // Absolute, so the log says where the files went whatever the shell's current folder.
     return QDir::cleanPath(QFileInfo(v).absoluteFilePath());
+}
+
+QString read_video_folder(const QString& option, const QString& value) {
+    const QString folder = read_folder_text(option, value);
+    if (!QFileInfo(folder).isDir())
+        usage(QStringLiteral("%1 的视频文件夹不存在：%2").arg(option, value),
+              QStringLiteral("%1: no such video folder: %2").arg(option, value));
+    return folder;
 }
 
 QString read_settings_file(const QString& option, const QString& value) {
@@ -138,9 +158,20 @@ CliOptions parse_cli_args(const QStringList& args) {
         else if (name == QStringLiteral("--no-main")) { no_value(); o.no_main = true; }
         else if (name == QStringLiteral("--no-bottom")) { no_value(); o.no_bottom = true; }
         else if (name == QStringLiteral("--fit")) { no_value(); o.fit = true; }
+        else if (name == QStringLiteral("--video")) o.video_dir = read_video_folder(name, value());
+        else if (name == QStringLiteral("--opening")) o.opening = read_seconds(name, value(), 0.5, 30);
+        else if (name == QStringLiteral("--fade")) o.fade = read_seconds(name, value(), 0, 3);
+        else if (name == QStringLiteral("--reencode-all")) { no_value(); o.reencode_all = true; }
         else usage(QStringLiteral("未知选项：%1").arg(arg), QStringLiteral("unknown option: %1").arg(arg));
     }
     return o;
+}
+
+void apply_to_record(const CliOptions& o, StickerConfig& cfg) {
+    if (o.video_dir) cfg.video_dir = *o.video_dir;
+    if (o.opening) cfg.opening_seconds = *o.opening;
+    if (o.fade) cfg.fade_seconds = *o.fade;
+    if (o.reencode_all) cfg.reencode_all = 1;
 }
 
 void apply_to_form(const CliOptions& o, FormValues& form) {

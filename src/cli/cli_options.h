@@ -4,6 +4,7 @@
 // never a silent default.
 
 #include "common/form_values.h"
+#include "common/sticker_config.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,10 @@ struct CliOptions {
     bool no_main = false;
     bool no_bottom = false;
     bool fit = false;                   // shrink main titles that do not fit (as "主标题自动缩小")
+    std::optional<QString> video_dir;   // clips to burn the titles into (as "视频文件夹")
+    std::optional<double> opening;      // seconds, clamped to 0.5..30 (as "片头时长(秒)")
+    std::optional<double> fade;         // seconds, clamped to 0..3 (as "淡出(秒)")
+    bool reencode_all = false;          // as "整段重编码"
     QStringList paths;                  // title files and folders, in the given order
 };
 
@@ -42,5 +47,7 @@ CliOptions parse_cli_args(const QStringList& args);
 
 // Puts the given options into the form values, as if typed into the window's form for this run.
 void apply_to_form(const CliOptions& options, FormValues& form);
+// Puts the clip options, which have no form value of their own, into the record.
+void apply_to_record(const CliOptions& options, StickerConfig& cfg);
 
 }  // namespace lt::cli

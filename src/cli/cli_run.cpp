@@ -16,6 +16,7 @@
 #include "titles/batch_run.h"
 #include "titles/title_files.h"
 #include "titles/title_list.h"
+#include "video/clip_burn.h"
 
 #include <QFileInfo>
 
@@ -69,6 +70,8 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     TitleListActions title_list(ctx);
     FormActions form_actions(ctx);
     BatchRun run(ctx, title_list, form_actions);
+    ClipBurner clips;
+    run.set_clip_maker(&clips);
 
     // Paths on the command line stand for a folder load or an addition in the window: the
     // title folder moves, and an automatic output folder follows it. With --out the automatic
@@ -81,6 +84,7 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
         if (ctx.cfg.user_set_out == 0 && !options.out_dir) title_list._apply_auto_out_dir();
     }
     apply_to_form(options, ctx.form);
+    apply_to_record(options, ctx.cfg);
 
     // Static: the handler may still fire after the run returns. A stop asked before the first
     // title still counts, as this source is never cleared.

@@ -14,7 +14,7 @@ struct StickerConfig {
     QString out_dir;
     std::int64_t user_set_out = 0;
     QString preview_bg;
-    std::int64_t cfg_version = 161;
+    std::int64_t cfg_version = 164;
     std::int64_t canvas_w = 1080;
     std::int64_t canvas_h = 1920;
     QString canvas_preset = QStringLiteral("1080x1920 竖屏");
@@ -59,6 +59,10 @@ struct StickerConfig {
     std::int64_t main_auto_shrink = 0;  // shrink a main title that does not fit ("主标题自动缩小")
     std::int64_t preview_safe_area = 0;
     double preview_bg_time = 0.5;  // seconds into a video background ("背景帧时间(秒)")
+    QString video_dir;              // clips to burn the titles into ("视频文件夹"); empty: PNGs only
+    double opening_seconds = 2.0;   // the title held whole over a clip's opening ("片头时长(秒)")
+    double fade_seconds = 0.4;      // then faded out over ("淡出(秒)"); 0 cuts
+    std::int64_t reencode_all = 0;  // every clip re-encoded whole ("整段重编码")
 
     friend bool operator==(const StickerConfig&, const StickerConfig&) = default;
 };

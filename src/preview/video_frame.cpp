@@ -1,5 +1,7 @@
 #include "preview/video_frame.h"
 
+#include "video/display_matrix.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,7 +14,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/cpu.h>
-#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -95,32 +96,6 @@ int video_stream_index(const AVFormatContext* fmt) {
             return static_cast<int>(i);
     }
     return -1;
-}
-
-// Quarter turns clockwise that make the picture upright, from a display matrix.
-int clockwise_quarters(const std::int32_t* matrix) {
-    if (!matrix) return 0;
-    const double ccw = av_display_rotation_get(matrix);
-    if (!std::isfinite(ccw)) return 0;
-    const long q = std::lround(-ccw / 90.0);
-    return static_cast<int>(((q % 4) + 4) % 4);
-}
-
-Image rotate_clockwise(const Image& src, int quarters) {
-    if (quarters == 0) return src;
-    const int w = src.width(), h = src.height();
-    Image out = quarters == 2 ? Image(w, h) : Image(h, w);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* s = src.row(y);
-        for (int x = 0; x < w; ++x) {
-            int ox = 0, oy = 0;
-            if (quarters == 1) ox = h - 1 - y, oy = x;
-            else if (quarters == 2) ox = w - 1 - x, oy = h - 1 - y;
-            else ox = y, oy = w - 1 - x;
-            std::memcpy(out.row(oy) + std::size_t(ox) * 4, s + std::size_t(x) * 4, 4);
-        }
-    }
-    return out;
 }
 
 Image to_rgba(const AVFrame* f) {
@@ -256,17 +231,14 @@ VideoFrame decode(FormatPtr fmt, double seconds) {
     if (!kept) fail("内存不足");
     const bool have = decode_up_to(fmt.get(), dec.get(), index, time.target, kept.get());
     if (!have) fail("没有解出任何画面");
-    Image upright = to_rgba(kept.get());
-    std::size_t matrix_size = 0;
-    const auto* matrix = reinterpret_cast<const std::int32_t*>(
-        av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &matrix_size));
-    if (matrix_size < 9 * sizeof(std::int32_t)) matrix = nullptr;
+    const Image stored = to_rgba(kept.get());
+    const std::int32_t* matrix = stream_display_matrix(st);
     if (!matrix) {
         if (const AVFrameSideData* sd = av_frame_get_side_data(kept.get(), AV_FRAME_DATA_DISPLAYMATRIX);
             sd && sd->size >= 9 * sizeof(std::int32_t))
             matrix = reinterpret_cast<const std::int32_t*>(sd->data);
     }
-    out.image = rotate_clockwise(upright, clockwise_quarters(matrix));
+    out.image = to_shown(stored, transform_from_display_matrix(matrix));
     return out;
 }
 

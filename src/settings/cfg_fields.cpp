@@ -121,6 +121,10 @@ std::span<const CfgField> cfg_fields() {
         record("preview_safe_area", &C::preview_safe_area, NOT_IN_STYLE),
         real("preview_bg_time", &C::preview_bg_time, "var_bg_time", 0, 86400,
              "背景是视频时显示第几秒的画面，%1 秒；超过视频时长按最后一帧", NOT_IN_STYLE),
+        record("video_dir", &C::video_dir, NOT_IN_STYLE),
+        record("opening_seconds", &C::opening_seconds, NOT_IN_STYLE),
+        record("fade_seconds", &C::fade_seconds, NOT_IN_STYLE),
+        record("reencode_all", &C::reencode_all, NOT_IN_STYLE),
     };
     return fields;
 }

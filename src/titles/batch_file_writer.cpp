@@ -19,9 +19,9 @@ namespace {
 
 // A short hidden name of its own, so long final names cannot push it past the file-name limit
 // and several runs (or threads) never share one.
-QString temp_path_in(const QString& folder) {
+QString temp_path_in(const QString& folder, const QString& extension = QStringLiteral("png")) {
     static std::atomic<unsigned long long> counter{0};
-    return join_path(folder, temp_file_name(QCoreApplication::applicationPid(), counter.fetch_add(1)));
+    return join_path(folder, temp_file_name(QCoreApplication::applicationPid(), counter.fetch_add(1), extension));
 }
 
 bool process_running(long long pid) {
@@ -32,9 +32,11 @@ bool process_running(long long pid) {
 
 }  // namespace
 
-QString temp_file_name(long long pid, unsigned long long n) {
-    return QStringLiteral(".lt-%1-%2.png.part").arg(pid).arg(n);
+QString temp_file_name(long long pid, unsigned long long n, const QString& extension) {
+    return QStringLiteral(".lt-%1-%2.%3.part").arg(pid).arg(n).arg(extension);
 }
+
+QString temp_path_beside(const QString& path) { return temp_path_in(QFileInfo(path).path(), QStringLiteral("mp4")); }
 
 void write_file_replacing(const QString& path, const QByteArray& bytes, const WriteCall& write) {
     const QString folder = QFileInfo(path).path();
@@ -50,7 +52,7 @@ void write_file_replacing(const QString& path, const QByteArray& bytes, const Wr
 }
 
 QStringList remove_stale_temp_files(const QString& folder) {
-    static const QRegularExpression ours(QStringLiteral("^\\.lt-([0-9]{1,18})-[0-9]{1,20}\\.png\\.part$"));
+    static const QRegularExpression ours(QStringLiteral("^\\.lt-([0-9]{1,18})-[0-9]{1,20}\\.(png|mp4)\\.part$"));
     QStringList removed;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

@@ -25,8 +25,10 @@ struct FileWriteError : std::runtime_error {
 void write_file_replacing(const QString& path, const QByteArray& bytes, const WriteCall& write = system_write());
 
 // The temporary name write_file_replacing uses in folder for the n-th file of process pid:
-// ".lt-{pid}-{n}.png.part".
-QString temp_file_name(long long pid, unsigned long long n);
+// ".lt-{pid}-{n}.png.part" (".mp4.part" for a clip).
+QString temp_file_name(long long pid, unsigned long long n, const QString& extension = QStringLiteral("png"));
+// A fresh temporary name for a clip written in path's folder, found and removed as above.
+QString temp_path_beside(const QString& path);
 
 // Removes the temporary files of write_file_replacing in folder whose process is no longer
 // running, and nothing else; returns the names removed.

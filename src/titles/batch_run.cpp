@@ -8,6 +8,7 @@
 #include "render/png_writer.h"
 #include "settings/save_cfg.h"
 #include "titles/batch_file_writer.h"
+#include "titles/clip_pairing.h"
 #include "titles/ordered_results.h"
 #include "titles/output_names.h"
 #include "titles/title_entries.h"
@@ -29,6 +30,17 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("错误");
 
+// The clip beside a PNG: the same name ending in .mp4.
+QString clip_name_for_png(const QString& png) {
+    return png.endsWith(QStringLiteral(".png")) ? png.chopped(4) + QStringLiteral(".mp4") : png + QStringLiteral(".mp4");
+}
+
+// How the log names an entry: its file name, or "{table file name} · {row}".
+QString entry_short_name(const TitleEntry& e) {
+    const QString name = QFileInfo(e.path).fileName();
+    return e.row ? QStringLiteral("%1 · %2").arg(name).arg(e.row->number) : name;
+}
+
 QString what_of(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Marks the run for its whole length, however it ends.
@@ -49,6 +61,7 @@ private:
 struct EncodedTitle {
     QByteArray png;
     QStringList hints;
+    Image overlay;  // kept only when a clip is written from it
 };
 
 QString BatchRun::_name_suffix() const {
@@ -70,6 +83,9 @@ struct BatchRun::Plan {
     bool write_base = true;
     int files_total = 0;
     QString save_failure;  // the "[失败]" line of a settings save that failed, or empty
+    // With a video folder: each entry's clip (empty without one) and whether a cell named it.
+    bool with_clips = false;
+    std::vector<ClipPairing> clips;
 };
 
 BatchResult BatchRun::generate_pngs() { return start(std::nullopt); }
@@ -92,6 +108,8 @@ BatchResult BatchRun::start(const std::optional<std::vector<TitleEntry>>& only) 
     remove_stale_temp_files(plan->out_folder);
     run(*plan, result);
     if (result.outcome == BatchOutcome::Completed) report(result);
+    // A clip that could not be read does not stop the others, but the run did not complete.
+    if (result.outcome == BatchOutcome::Completed && result.clip_failures > 0) result.outcome = BatchOutcome::Failed;
     return result;
 }
 
@@ -185,6 +203,28 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result,
     // Names are joined to the folder, never interpreted: a title named ":开场" or "~x" stays
     // inside the output folder.
     plan.out_folder = literal_path(plan.out_dir);
+    const QString video_dir = trim_ws(ctx_.cfg.video_dir);
+    if (clip_maker_ && !video_dir.isEmpty()) {
+        if (!QFileInfo(literal_path(video_dir)).isDir()) {
+            refuse(result, QStringLiteral("视频文件夹不存在：%1").arg(video_dir));
+            return std::nullopt;
+        }
+        plan.with_clips = true;
+        // A clip written over its own source would destroy it: nothing is written then.
+        for (const TitleEntry& e : plan.entries) {
+            plan.clips.push_back(pair_clip(e, video_dir));
+            const QString& clip = plan.clips.back().clip;
+            if (clip.isEmpty()) continue;
+            const QString dest = join_path(plan.out_folder, base_png_name_of_stem(entry_output_stem(e), plan.suffix));
+            const QString dest_clip = clip_name_for_png(dest);
+            const QFileInfo a(literal_path(clip)), b(dest_clip);
+            if (a.absoluteFilePath() == b.absoluteFilePath() ||
+                (b.exists() && a.exists() && a.canonicalFilePath() == b.canonicalFilePath())) {
+                refuse(result, QStringLiteral("成片会覆盖源视频，请换一个输出目录：%1").arg(clip));
+                return std::nullopt;
+            }
+        }
+    }
     plan.write_base = plan.copies == 0 || ctx_.cfg.keep_base_png != 0;
     plan.files_total = static_cast<int>(plan.entries.size()) * ((plan.write_base ? 1 : 0) + plan.copies);
     return plan;
@@ -241,13 +281,15 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
                 QStringList notices;
                 if (noticed_files.insert(next.path).second) notices = read.notices;
                 const ComposeParams entry_params = with_row_tags(params, next);
-                ahead.submit([entry_params, titles, notices, keep_canvas] {
+                const bool keep_overlay = plan.with_clips && !plan.clips[next_to_start].clip.isEmpty();
+                ahead.submit([entry_params, titles, notices, keep_canvas, keep_overlay] {
                     // Each worker draws every title on the one canvas it keeps for the run.
                     thread_local Overlay spent;
                     Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title,
                                                        keep_canvas ? std::move(spent) : Overlay{});
                     EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}),
-                                         notices + overlay.notes.texts()};
+                                         notices + overlay.notes.texts(), {}};
+                    if (keep_overlay) encoded.overlay = overlay.image;
                     if (keep_canvas) spent = std::move(overlay);
                     return encoded;
                 });
@@ -258,6 +300,12 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
             for (const QString& notice : take_font_notices()) ui.log_line(QStringLiteral("[提示] %1").arg(notice));
             files_done += write_title(plan, entry, encoded, result);
             ui.progress(files_done, plan.files_total);
+            if (plan.with_clips && !write_clip(plan, k, encoded, result)) {
+                pool.reset();
+                ui.progress(0, 0);
+                stopped(result, static_cast<int>(k) + 1, static_cast<int>(entries.size()));
+                return;
+            }
         } catch (const std::exception& e) {
             pool.reset();  // stop rendering titles that will never be written
             ui.progress(0, 0);
@@ -299,14 +347,56 @@ int BatchRun::write_title(const Plan& plan, const TitleEntry& entry, const Encod
     return written;
 }
 
+bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& encoded, BatchResult& result) {
+    UiPort& ui = *ctx_.ui;
+    const TitleEntry& entry = plan.entries[k];
+    const ClipPairing& pairing = plan.clips[k];
+    if (pairing.clip.isEmpty()) {
+        ui.log_line(QStringLiteral("[提示] %1：视频文件夹中没有同名视频，只生成 PNG。").arg(entry_short_name(entry)));
+        return true;
+    }
+    const QString png = join_path(plan.out_folder, base_png_name_of_stem(entry_output_stem(entry), plan.suffix));
+    ClipJob job;
+    job.source = literal_path(pairing.clip);
+    job.dest = clip_name_for_png(png);
+    job.overlay = &encoded.overlay;
+    job.opening = ctx_.cfg.opening_seconds;
+    job.fade = ctx_.cfg.fade_seconds;
+    job.reencode_all = ctx_.cfg.reencode_all != 0;
+    job.stop_requested = [this] { return stop_->requested(); };
+    job.progress = [&ui](std::int64_t done, std::int64_t total) {
+        ui.progress(static_cast<int>(std::min<std::int64_t>(done, INT32_MAX)),
+                    static_cast<int>(std::min<std::int64_t>(total, INT32_MAX)));
+    };
+    const QString name = QFileInfo(job.dest).fileName();
+    try {
+        const ClipDone done = clip_maker_->make(job);
+        ++result.clip_count;
+        ui.log_line(QStringLiteral("[成片] %1：%2").arg(name, done.summary));
+        for (const QString& hint : done.hints) ui.log_line(QStringLiteral("[提示] %1：%2").arg(name, hint));
+    } catch (const ClipStopped&) {
+        return false;
+    } catch (const ClipError& e) {
+        ++result.clip_failures;
+        ui.log_line(QStringLiteral("[失败] %1：无法读取视频（%2）").arg(QFileInfo(pairing.clip).fileName(), what_of(e)));
+    }
+    return true;
+}
+
 void BatchRun::report(BatchResult& result) {
     const int total = result.base_count + result.copy_count;
+    const QString clips = result.clip_count > 0 ? QStringLiteral(" 成片=%1").arg(result.clip_count) : QString();
     ctx_.ui->log_line(
-        QStringLiteral("[完成] 基础PNG=%1  裂变PNG=%2  合计=%3").arg(result.base_count).arg(result.copy_count).arg(total));
+        QStringLiteral("[完成] 基础PNG=%1  裂变PNG=%2  合计=%3").arg(result.base_count).arg(result.copy_count).arg(total) +
+        clips);
     result.message = QStringLiteral("生成完成：基础PNG %1 张，裂变PNG %2 张，合计 %3 张。")
                          .arg(result.base_count)
                          .arg(result.copy_count)
                          .arg(total);
+    if (result.clip_count > 0 || result.clip_failures > 0)
+        result.message += QStringLiteral("成片 %1 个").arg(result.clip_count) +
+                          (result.clip_failures > 0 ? QStringLiteral("，%1 个视频无法读取（见日志）。").arg(result.clip_failures)
+                                                    : QStringLiteral("。"));
     if (ctx_.ui->message_with_action(MessageKind::Info, QStringLiteral("完成"), result.message, QStringLiteral("打开输出目录")))
         list_.open_out_dir();
 }

@@ -5,6 +5,7 @@
 #include "common/app_context.h"
 #include "settings/form_actions.h"
 #include "titles/batch_stop.h"
+#include "titles/clip_maker.h"
 #include "titles/title_entries.h"
 #include "titles/title_list.h"
 
@@ -22,6 +23,8 @@ struct BatchResult {
     BatchOutcome outcome = BatchOutcome::Completed;
     int base_count = 0;
     int copy_count = 0;
+    int clip_count = 0;     // clips written
+    int clip_failures = 0;  // clips that could not be read or written; the run went on
     QString message;  // the refusal or failure text
 };
 
@@ -43,6 +46,8 @@ public:
     // Takes requests from another source instead (the command line's signal handler), which
     // is then never cleared.
     void set_stop_source(BatchStop& stop) { stop_ = &stop; }
+    // Writes each title's clip when a video folder is set; without one the folder is ignored.
+    void set_clip_maker(ClipMaker* maker) { clip_maker_ = maker; }
     // From the first save to the last box: the window takes no drops and its controls rest.
     bool running() const { return ctx_.batch_running; }
 
@@ -57,6 +62,8 @@ private:
     std::optional<Plan> check(BatchResult& result, const std::optional<std::vector<TitleEntry>>& only);
     void run(const Plan& plan, BatchResult& result);
     int write_title(const Plan& plan, const TitleEntry& entry, const EncodedTitle& encoded, BatchResult& result);
+    // Returns false when the clip's writing was stopped.
+    bool write_clip(const Plan& plan, std::size_t k, const EncodedTitle& encoded, BatchResult& result);
     void report(BatchResult& result);
 
     BatchResult& refuse(BatchResult& result, const QString& text);
@@ -68,6 +75,7 @@ private:
     FormActions& form_actions_;
     BatchStop own_stop_;
     BatchStop* stop_ = &own_stop_;
+    ClipMaker* clip_maker_ = nullptr;
 };
 
 }  // namespace lt

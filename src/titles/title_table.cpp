@@ -17,7 +17,7 @@ namespace lt {
 
 namespace {
 
-enum Column { Main, Sub, Name, Left, Right, Seal, ColumnCount };
+enum Column { Main, Sub, Name, Left, Right, Seal, Video, ColumnCount };
 
 std::optional<Column> column_named(const QString& header) {
     const QString h = trim_ws(header);
@@ -27,6 +27,7 @@ std::optional<Column> column_named(const QString& header) {
     if (h == u"底部左") return Left;
     if (h == u"底部右") return Right;
     if (h == u"印章字") return Seal;
+    if (h == u"视频") return Video;
     return std::nullopt;
 }
 
@@ -122,6 +123,7 @@ std::vector<TableRow> table_rows_from_cells(const std::vector<QStringList>& cell
         out.left_tag = tag(row, Left);
         out.right_tag = tag(row, Right);
         out.seal_text = tag(row, Seal);
+        out.video = trim_ws(cell(row, Video));
         rows.push_back(std::move(out));
     }
     return rows;

@@ -26,6 +26,7 @@ struct TableRow {
     QString output_stem;  // the PNG name before the suffix and ".png"
     // Cells that replace the form's value for this row only; absent where the cell is empty.
     std::optional<QString> left_tag, right_tag, seal_text;
+    QString video;  // the clip to burn the title into, as the cell names it; empty when none
 };
 
 struct TitleTable {
@@ -38,7 +39,7 @@ struct TitleTable {
 bool is_table_path(const QString& path);
 
 // The rows of a table's cells. The header row names the columns (主标题 or 标题, 副标题,
-// 文件名, 底部左, 底部右, 印章字; others are ignored); a first row naming none of them is data,
+// 文件名, 底部左, 底部右, 印章字, 视频; others are ignored); a first row naming none of them is data,
 // with the main title in the first column and the subtitle in the second. Rows whose cells are
 // all empty are skipped and not counted.
 std::vector<TableRow> table_rows_from_cells(const std::vector<QStringList>& cells, const QString& table_stem);

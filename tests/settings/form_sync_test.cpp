@@ -29,6 +29,10 @@ TEST(FormSync, DefaultFormOverwritesEveryFormFieldAndNothingElse) {
     expected.preview_original = before.preview_original;
     expected.preview_geometry = before.preview_geometry;
     expected.preview_safe_area = before.preview_safe_area;
+    expected.video_dir = before.video_dir;
+    expected.opening_seconds = before.opening_seconds;
+    expected.fade_seconds = before.fade_seconds;
+    expected.reencode_all = before.reencode_all;
     EXPECT_EQ(cfg, expected);
 }
 
@@ -45,6 +49,10 @@ TEST(FormSync, FormFilledFromARecordGivesTheSameRecordBack) {
     cfg.preview_original = original.preview_original;
     cfg.preview_geometry = original.preview_geometry;
     cfg.preview_safe_area = original.preview_safe_area;
+    cfg.video_dir = original.video_dir;
+    cfg.opening_seconds = original.opening_seconds;
+    cfg.fade_seconds = original.fade_seconds;
+    cfg.reencode_all = original.reencode_all;
     sync_cfg_from_form(form, cfg);
     EXPECT_EQ(cfg, original);
 }

@@ -27,6 +27,7 @@ const char* const NOT_STYLE_KEYS[] = {
     "txt_dir",       "out_dir",          "user_set_out",     "preview_bg",        "cfg_version",
     "preview_box_w", "preview_box_h",    "preview_original", "preview_geometry",  "preview_safe_area",
     "auto_open_preview", "make_variant_copies", "keep_base_png", "preview_bg_time",
+    "video_dir",     "opening_seconds",  "fade_seconds",     "reencode_all",
 };
 
 bool listed_as_not_style(std::string_view key) {
@@ -199,7 +200,7 @@ TEST(StyleStore, OddValuesLoadLenientlyAndAreNeverRewrittenByReading) {
          [](auto& c) { c.left_tag = QStringLiteral("左"); }},
         {"older version upgraded",
          R"({"cfg_version": 150, "main_color": "black", "main_layout": "斜排", "bottom_stroke": 0})",
-         [](auto& c) { c.cfg_version = 161; }},
+         [](auto& c) { c.cfg_version = 164; }},
     };
     for (const Case& c : cases) {
         TempHome home;

@@ -21,6 +21,8 @@ namespace {
 struct Writer {
     AVFormatContext* fmt = nullptr;
     AVCodecContext* enc = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVFrame* samples = nullptr;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
     SwsContext* sws = nullptr;
@@ -28,6 +30,8 @@ struct Writer {
     ~Writer() {
         sws_freeContext(sws);
         av_frame_free(&frame);
+        av_frame_free(&samples);
+        avcodec_free_context(&audio);
         av_packet_free(&pkt);
         avcodec_free_context(&enc);
         if (fmt && opened) avio_closep(&fmt->pb);
@@ -63,14 +67,14 @@ std::vector<std::uint8_t> turned_ccw(const std::vector<std::uint8_t>& src, int w
     return out;
 }
 
-int drain(Writer& wr, AVStream* st) {
+int drain(Writer& wr, AVStream* st, AVCodecContext* enc) {
     for (;;) {
-        const int r = avcodec_receive_packet(wr.enc, wr.pkt);
+        const int r = avcodec_receive_packet(enc, wr.pkt);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return 0;
         if (r < 0) return r;
         // Every frame lasts one tick, so that the file's length counts the last frame in full.
         if (wr.pkt->duration == 0) wr.pkt->duration = 1;
-        av_packet_rescale_ts(wr.pkt, wr.enc->time_base, st->time_base);
+        av_packet_rescale_ts(wr.pkt, enc->time_base, st->time_base);
         wr.pkt->stream_index = st->index;
         if (const int w = av_interleaved_write_frame(wr.fmt, wr.pkt); w < 0) return w;
     }
@@ -108,6 +112,44 @@ double read_back_rotation(const QString& path) {
 
 QString write_clip(const QString& path, const ClipShape& shape, double matrix_angle);
 
+QString open_audio(Writer& wr, AVStream*& st) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec) return QStringLiteral("no AAC encoder");
+    wr.audio = avcodec_alloc_context3(codec);
+    wr.audio->sample_rate = 16000;
+    wr.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&wr.audio->ch_layout, 1);
+    wr.audio->bit_rate = 32000;
+    wr.audio->time_base = AVRational{1, 16000};
+    if (wr.fmt->oformat->flags & AVFMT_GLOBALHEADER) wr.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(wr.audio, codec, nullptr) < 0) return QStringLiteral("cannot open AAC encoder");
+    st = avformat_new_stream(wr.fmt, nullptr);
+    avcodec_parameters_from_context(st->codecpar, wr.audio);
+    st->time_base = wr.audio->time_base;
+    return {};
+}
+
+// A quiet tone of the given length, after the video (the muxer interleaves).
+QString write_audio(Writer& wr, AVStream* st, double seconds) {
+    wr.samples = av_frame_alloc();
+    const int n = wr.audio->frame_size;
+    const long total = std::lround(seconds * wr.audio->sample_rate);
+    for (long at = 0; at < total; at += n) {
+        av_frame_unref(wr.samples);
+        wr.samples->nb_samples = n;
+        wr.samples->format = AV_SAMPLE_FMT_FLTP;
+        wr.samples->sample_rate = wr.audio->sample_rate;
+        av_channel_layout_default(&wr.samples->ch_layout, 1);
+        if (av_frame_get_buffer(wr.samples, 0) < 0) return QStringLiteral("no sample memory");
+        auto* f = reinterpret_cast<float*>(wr.samples->data[0]);
+        for (int i = 0; i < n; ++i) f[i] = float(0.1 * std::sin(2 * M_PI * 440 * double(at + i) / wr.audio->sample_rate));
+        wr.samples->pts = at;
+        if (avcodec_send_frame(wr.audio, wr.samples) < 0 || drain(wr, st, wr.audio) < 0) return QStringLiteral("audio failed");
+    }
+    if (avcodec_send_frame(wr.audio, nullptr) < 0 || drain(wr, st, wr.audio) < 0) return QStringLiteral("audio flush failed");
+    return {};
+}
+
 }  // namespace
 
 int frame_grey(int i) { return 40 + (i % 10) * 20; }
@@ -130,24 +172,29 @@ QString write_clip(const QString& path, const ClipShape& shape, double matrix_an
     av_log_set_level(AV_LOG_QUIET);
     Writer wr;
     if (QString e = open_output(wr, path); !e.isEmpty()) return e;
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec) return QStringLiteral("no libx264 encoder");
+    const AVCodec* codec = avcodec_find_encoder_by_name(shape.encoder.toUtf8().constData());
+    if (!codec) return QStringLiteral("no encoder %1").arg(shape.encoder);
+    const AVPixelFormat pix = shape.ten_bit ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
     const int sw = shape.stored_rotated ? shape.height : shape.width;
     const int sh = shape.stored_rotated ? shape.width : shape.height;
     AVStream* st = avformat_new_stream(wr.fmt, nullptr);
     wr.enc = avcodec_alloc_context3(codec);
     wr.enc->width = sw;
     wr.enc->height = sh;
-    wr.enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    wr.enc->pix_fmt = pix;
     wr.enc->time_base = AVRational{1, shape.fps};
     wr.enc->framerate = AVRational{shape.fps, 1};
     wr.enc->gop_size = shape.key_interval;
-    wr.enc->max_b_frames = 2;
+    wr.enc->max_b_frames = shape.b_frames;
     wr.enc->thread_count = 1;
     if (wr.fmt->oformat->flags & AVFMT_GLOBALHEADER) wr.enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(wr.enc->priv_data, "preset", "ultrafast", 0);
     av_opt_set(wr.enc->priv_data, "crf", "12", 0);
     av_opt_set(wr.enc->priv_data, "x264-params", "scenecut=0", 0);  // key frames only where asked
+    av_opt_set(wr.enc->priv_data, "x265-params", "log-level=none:scenecut=0", 0);
+    av_opt_set(wr.enc->priv_data, "deadline", "realtime", 0);
+    av_opt_set(wr.enc->priv_data, "cpu-used", "8", 0);
+    if (shape.encoder == QStringLiteral("libvpx-vp9")) wr.enc->bit_rate = 0, av_opt_set(wr.enc->priv_data, "crf", "30", 0);
     if (avcodec_open2(wr.enc, codec, nullptr) < 0) return QStringLiteral("cannot open encoder");
     avcodec_parameters_from_context(st->codecpar, wr.enc);
     st->time_base = wr.enc->time_base;
@@ -156,15 +203,19 @@ QString write_clip(const QString& path, const ClipShape& shape, double matrix_an
             av_stream_new_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
         av_display_rotation_set(m, matrix_angle);
     }
+    AVStream* ast = nullptr;
+    if (shape.aac_audio) {
+        if (QString e = open_audio(wr, ast); !e.isEmpty()) return e;
+    }
     if (QString e = start_file(wr, path); !e.isEmpty()) return e;
 
     wr.pkt = av_packet_alloc();
     wr.frame = av_frame_alloc();
-    wr.frame->format = AV_PIX_FMT_YUV420P;
+    wr.frame->format = pix;
     wr.frame->width = sw;
     wr.frame->height = sh;
     if (av_frame_get_buffer(wr.frame, 0) < 0) return QStringLiteral("no frame memory");
-    wr.sws = sws_getContext(sw, sh, AV_PIX_FMT_RGBA, sw, sh, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
+    wr.sws = sws_getContext(sw, sh, AV_PIX_FMT_RGBA, sw, sh, pix, SWS_BILINEAR, nullptr, nullptr,
                             nullptr);
     for (int i = 0; i < shape.frames; ++i) {
         std::vector<std::uint8_t> px = upright_frame(shape.width, shape.height, i, shape.grain);
@@ -175,9 +226,12 @@ QString write_clip(const QString& path, const ClipShape& shape, double matrix_an
         const int src_stride[1] = {sw * 4};
         sws_scale(wr.sws, src, src_stride, 0, sh, wr.frame->data, wr.frame->linesize);
         wr.frame->pts = i;
-        if (avcodec_send_frame(wr.enc, wr.frame) < 0 || drain(wr, st) < 0) return QStringLiteral("encoding failed");
+        if (avcodec_send_frame(wr.enc, wr.frame) < 0 || drain(wr, st, wr.enc) < 0) return QStringLiteral("encoding failed");
     }
-    if (avcodec_send_frame(wr.enc, nullptr) < 0 || drain(wr, st) < 0) return QStringLiteral("flush failed");
+    if (avcodec_send_frame(wr.enc, nullptr) < 0 || drain(wr, st, wr.enc) < 0) return QStringLiteral("flush failed");
+    if (ast) {
+        if (QString e = write_audio(wr, ast, double(shape.frames) / shape.fps); !e.isEmpty()) return e;
+    }
     if (av_write_trailer(wr.fmt) < 0) return QStringLiteral("cannot write trailer");
     return {};
 }

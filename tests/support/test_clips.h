@@ -20,12 +20,17 @@ struct ClipShape {
     // Fine grain over the whole picture, changing from frame to frame, so that the encoder
     // spends bits as on filmed material (for measuring; the colours are then only roughly kept).
     bool grain = false;
+    // The encoder: "libx264", "libx265" or "libvpx-vp9".
+    QString encoder = QStringLiteral("libx264");
+    bool ten_bit = false;    // 10-bit 4:2:0 instead of 8-bit
+    bool aac_audio = false;  // a mono AAC track (a quiet tone) as long as the video
+    int b_frames = 2;
 };
 
 // The grey level of frame i.
 int frame_grey(int i);
 
-// Writes an H.264 clip in the container the file name's extension calls for (.mp4, .mov, .mkv).
+// Writes a clip (H.264 unless the shape names another encoder) in the container the file name's extension calls for (.mp4, .mov, .mkv).
 // Returns an empty text on success, else what failed.
 QString write_test_clip(const QString& path, const ClipShape& shape);
 // A QuickTime file holding a fifth of a second of silent PCM audio and no video.
