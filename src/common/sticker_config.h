@@ -14,7 +14,7 @@ struct StickerConfig {
     QString out_dir;
     std::int64_t user_set_out = 0;
     QString preview_bg;
-    std::int64_t cfg_version = 161;
+    std::int64_t cfg_version = 162;
     std::int64_t canvas_w = 1080;
     std::int64_t canvas_h = 1920;
     QString canvas_preset = QStringLiteral("1080x1920 竖屏");
@@ -59,6 +59,7 @@ struct StickerConfig {
     std::int64_t main_auto_shrink = 0;  // shrink a main title that does not fit ("主标题自动缩小")
     std::int64_t preview_safe_area = 0;
     double preview_bg_time = 0.5;  // seconds into a video background ("背景帧时间(秒)")
+    QString main_columns = QStringLiteral("自动");  // a vertical main title in columns ("竖排分列")
 
     friend bool operator==(const StickerConfig&, const StickerConfig&) = default;
 };

@@ -59,7 +59,7 @@ struct CfgField {
     bool is_number() const { return kind == FieldKind::Whole || kind == FieldKind::Real; }
 };
 
-inline constexpr std::size_t CFG_FIELD_COUNT = 49;
+inline constexpr std::size_t CFG_FIELD_COUNT = 50;
 
 const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields();
 
@@ -79,5 +79,7 @@ const StickerConfig& cfg_defaults();
 const QStringList& CANVAS_PRESETS();
 // The main title's directions: vertical (one character a line) first.
 const QStringList& MAIN_LAYOUTS();
+// How a vertical main title breaks into columns: not at all, at its spaces, as it needs to fit.
+const QStringList& MAIN_COLUMN_MODES();
 
 }  // namespace lt
