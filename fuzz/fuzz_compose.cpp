@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.set_text(QStringLiteral("var_main_layout"), in.ConsumeBool() ? QStringLiteral("横排") : QStringLiteral("竖排"));
     form.set_flag(QStringLiteral("var_main_auto_shrink"), in.ConsumeBool());
     const bool horizontal = form.text(QStringLiteral("var_main_layout")) == QStringLiteral("横排");
-    form.set_text(QString::fromLatin1(lt::cfg_field(&lt::StickerConfig::main_columns).form),
-                  lt::MAIN_COLUMN_MODES().at(in.ConsumeIntegralInRange(0, 2)));
+    form.set_text(lt::form_name(&lt::StickerConfig::main_columns), lt::MAIN_COLUMN_MODES().at(in.ConsumeIntegralInRange(0, 2)));
     form.set_text(QStringLiteral("var_main_size"), number_from(in, 20, 120));
     form.set_text(QStringLiteral("var_small_size"), number_from(in, 10, 60));
     form.set_text(QStringLiteral("var_main_stroke"), number_from(in, 0, 10));

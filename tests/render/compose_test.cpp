@@ -32,7 +32,7 @@ bool transparent(const Image& img, int x, int y) {
 // The form as new settings start, with the main title in one column.
 FormValues one_column_form() {
     FormValues form = default_form_values();
-    form.set_text(QString::fromLatin1(cfg_field(&StickerConfig::main_columns).form), MAIN_COLUMN_MODES().at(0));
+    form.set_text(form_name(&StickerConfig::main_columns), MAIN_COLUMN_MODES().at(0));
     return form;
 }
 
