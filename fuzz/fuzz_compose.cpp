@@ -2,7 +2,9 @@
 // can type reaches the drawing code through the form's lenient readers.
 #include "common/form_values.h"
 #include "render/compose.h"
+#include "settings/cfg_fields.h"
 #include "settings/compose_from_form.h"
+#include "render/vertical_text.h"
 #include "render/png_writer.h"
 #include "render/render_error.h"
 #include "fuzz_check.h"
@@ -49,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.set_flag(QStringLiteral("var_bottom_shadow"), in.ConsumeBool());
     form.set_text(QStringLiteral("var_main_layout"), in.ConsumeBool() ? QStringLiteral("横排") : QStringLiteral("竖排"));
     form.set_flag(QStringLiteral("var_main_auto_shrink"), in.ConsumeBool());
+    const bool horizontal = form.text(QStringLiteral("var_main_layout")) == QStringLiteral("横排");
+    form.set_text(lt::form_name(&lt::StickerConfig::main_columns), lt::MAIN_COLUMN_MODES().at(in.ConsumeIntegralInRange(0, 2)));
     form.set_text(QStringLiteral("var_main_size"), number_from(in, 20, 120));
     form.set_text(QStringLiteral("var_small_size"), number_from(in, 10, 60));
     form.set_text(QStringLiteral("var_main_stroke"), number_from(in, 0, 10));
@@ -79,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(o.image.width() >= 200 && o.image.width() <= 240);
         check(o.image.height() >= 200 && o.image.height() <= 260);
         check(o.meta.canvas_w == o.image.width() && o.meta.canvas_h == o.image.height());
+        // Columns break the title, never lose or repeat a character of it.
+        if (!horizontal && o.meta.main_box) check(o.main_columns.join(QString()) == lt::to_vertical(main).remove(u'\n'));
         // Every pixel outside the two reaches is transparent: canvas reuse clears only them, and
         // the encoder does not even read the rows outside them.
         for (int y = 0; y < o.image.height(); ++y)

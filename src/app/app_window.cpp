@@ -251,7 +251,8 @@ void App::wire_controls() {
         connect(check, &QCheckBox::clicked, this, guarded(after(StepWrite::None, refresh)));
     for (QCheckBox* check : {f.chk_keep_base_png, f.chk_auto_open})
         connect(check, &QCheckBox::clicked, this, guarded(after(StepWrite::None, [] {})));
-    connect(f.cbo_main_layout, &QComboBox::textActivated, this, guarded(after(StepWrite::None, refresh)));
+    for (QComboBox* choice : {f.cbo_main_layout, f.cbo_main_columns})
+        connect(choice, &QComboBox::textActivated, this, guarded(after(StepWrite::None, refresh)));
 
     on_click(f.btn_pick_main_font, step(StepWrite::None, [this] { pick_main_font(); }));
     on_click(f.btn_pick_small_font, step(StepWrite::None, [this] { pick_small_font(); }));

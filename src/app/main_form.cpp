@@ -286,6 +286,15 @@ void add_parts_and_direction(Builder& b, MainForm& f, QVBoxLayout* v) {
     layout_row->addWidget(f.cbo_main_layout);
     layout_row->addSpacing(8);
     layout_row->addWidget(b.label(QStringLiteral("(竖排=逐字换行)")));
+    layout_row->addSpacing(12);
+    layout_row->addWidget(b.label(QStringLiteral("竖排分列：")));
+    layout_row->addSpacing(6);
+    f.cbo_main_columns = b.combo(QStringLiteral("cbo_main_columns"), cfg_field(&StickerConfig::main_columns).choices(), QStringLiteral("var_main_columns"),
+                                 QStringLiteral("竖排分列"), 7);
+    f.cbo_main_columns->setToolTip(
+        QStringLiteral("竖排的长标题分几列，从右往左读：不分列=一列写完；按空格=空格隔开的每段一列；"
+                       "自动=放不下时按词分成两到三列"));
+    layout_row->addWidget(f.cbo_main_columns);
     layout_row->addStretch(1);
     v->addLayout(layout_row);
     v->addSpacing(8);

@@ -63,6 +63,7 @@ struct MainForm {
     QCheckBox* chk_draw_bottom = nullptr;
     QCheckBox* chk_use_txt_name = nullptr;
     QComboBox* cbo_main_layout = nullptr;
+    QComboBox* cbo_main_columns = nullptr;
     QPushButton* btn_pick_main_font = nullptr;
     QPushButton* btn_pick_small_font = nullptr;
     std::vector<ColorButton> color_buttons;

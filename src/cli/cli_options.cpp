@@ -71,6 +71,15 @@ QString read_layout(const QString& option, const QString& value) {
     return v;
 }
 
+// off, space and auto stand for the three choices of "竖排分列", in order.
+QString read_columns(const QString& option, const QString& value) {
+    const qsizetype i = QStringList{QStringLiteral("off"), QStringLiteral("space"), QStringLiteral("auto")}.indexOf(trim_ws(value));
+    if (i < 0)
+        usage(QStringLiteral("%1 的值应为 off、space 或 auto：%2").arg(option, value),
+              QStringLiteral("%1 expects off, space or auto: %2").arg(option, value));
+    return MAIN_COLUMN_MODES().at(i);
+}
+
 // An empty value asks for the system fonts, as an empty font field does; a path that names no
 // file would silently fall back to them, so it is refused here. A folder, pipe or device is no
 // font either: the message says what it is.
@@ -153,6 +162,7 @@ CliOptions parse_cli_args(const QStringList& args) {
         else if (name == QStringLiteral("--keep-base")) { no_value(); o.keep_base = true; }
         else if (name == QStringLiteral("--size")) read_size(name, value(), o);
         else if (name == QStringLiteral("--layout")) o.layout = read_layout(name, value());
+        else if (name == QStringLiteral("--columns")) o.columns = read_columns(name, value());
         else if (name == QStringLiteral("--main-font")) o.main_font = read_font(name, value());
         else if (name == QStringLiteral("--small-font")) o.small_font = read_font(name, value());
         else if (name == QStringLiteral("--no-main")) { no_value(); o.no_main = true; }
@@ -181,6 +191,7 @@ void apply_to_form(const CliOptions& o, FormValues& form) {
     if (o.width) form.set_text(form_name(&StickerConfig::canvas_w), QString::number(*o.width));
     if (o.height) form.set_text(form_name(&StickerConfig::canvas_h), QString::number(*o.height));
     if (o.layout) form.set_text(form_name(&StickerConfig::main_layout), *o.layout);
+    if (o.columns) form.set_text(form_name(&StickerConfig::main_columns), *o.columns);
     if (o.main_font) form.set_text(form_name(&StickerConfig::main_font), *o.main_font);
     if (o.small_font) form.set_text(form_name(&StickerConfig::small_font), *o.small_font);
     if (o.no_main) form.set_flag(form_name(&StickerConfig::gen_main), false);

@@ -30,6 +30,7 @@ struct CliOptions {
     bool keep_base = false;
     std::optional<int> width, height;   // clamped to 200..4000 and 200..8000
     std::optional<QString> layout;      // "竖排" or "横排"
+    std::optional<QString> columns;     // "不分列", "按空格" or "自动"
     std::optional<QString> main_font;   // empty: the system fonts
     std::optional<QString> small_font;
     bool no_main = false;

@@ -24,9 +24,10 @@ std::optional<QRect> moved_group_damage(const ComposedOverlay& before, const Com
         b.bottom_cy = a.bottom_cy;
     }
     if (b != a) return std::nullopt;
-    // A main title fitted to the canvas shrinks to stay clear of the bottom bar: moving the bar
-    // may redraw it too.
-    if (bottom_moved && a.fit_main && a.draw_main) return std::nullopt;
+    // A main title fitted to the canvas shrinks, and one in automatic columns breaks, to stay
+    // clear of the bottom bar: moving the bar may redraw it too.
+    const bool follows_bar = a.fit_main || (a.columns == ColumnMode::Auto && !a.horizontal);
+    if (bottom_moved && follows_bar && a.draw_main) return std::nullopt;
     return main_moved ? to_qrect(before.main_reach).united(to_qrect(now.main_reach))
                       : to_qrect(before.bottom_reach).united(to_qrect(now.bottom_reach));
 }

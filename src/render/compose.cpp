@@ -2,6 +2,7 @@
 
 #include "common/parse.h"
 #include "render/colour.h"
+#include "render/column_layout.h"
 #include "render/draw.h"
 #include "render/font.h"
 #include "render/text_layout.h"
@@ -28,12 +29,13 @@ struct MainGroup {
     PixelRect ink;
 };
 
-MainGroup layout_main_group(const ComposeParams& p, const Font& main_font, const QString& main_title,
+// `columns` holds the horizontal title's one line, or the vertical title's columns.
+MainGroup layout_main_group(const ComposeParams& p, const Font& main_font, const QStringList& columns,
                             const QString& sub, const Font* sub_font) {
     MainGroup g;
-    const QString text = p.horizontal ? trim_ws(main_title) : to_vertical(main_title);
     const int spacing = p.horizontal ? 6 : 8;
-    g.block = layout_text(main_font, text, spacing, Align::Center, !p.horizontal);
+    g.block = p.horizontal ? layout_text(main_font, columns.value(0), spacing, Align::Center, false)
+                           : layout_columns(main_font, columns, spacing);
     const Box mb = measured_box(g.block);
     g.tw = mb.x1 - mb.x0, g.th = mb.y1 - mb.y0;
     g.at = {trunc_int(p.main_center_x - g.tw / 2.0), trunc_int(p.main_center_y - g.th / 2.0)};
@@ -120,37 +122,54 @@ PixelRect draw_bottom_bar(Image& img, const ComposeParams& p, const BottomBar& b
 struct FittedMain {
     MainGroup group;
     int fitted_size = 0;  // 0 when the asked size stands
+    QStringList columns;
 };
+
+// The main title's columns where they do not depend on fitting: the trimmed line of a horizontal
+// title, the parts between spaces, or one column.
+QStringList set_columns(const ComposeParams& p, const QString& main_title) {
+    if (p.horizontal) return {trim_ws(main_title)};
+    if (p.columns == ColumnMode::Spaces) return columns_at_spaces(main_title);
+    return {to_vertical(main_title).remove(QLatin1Char('\n'))};
+}
 
 // The largest whole main size from the minimum up at which the group fits; the minimum when none
 // does. Nothing when the asked size is the minimum already.
-std::optional<FittedMain> search_fitting_size(const ComposeParams& p, const QString& main_title, const QString& sub,
+std::optional<FittedMain> search_fitting_size(const ComposeParams& p, const QStringList& columns, const QString& sub,
                                               const Font* sub_font, const std::function<bool(const MainGroup&)>& fits) {
     int lo = MIN_FITTED_MAIN_SIZE, hi = p.main_size - 1;
     std::optional<FittedMain> best;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
-        MainGroup m = layout_main_group(p, load_font(p.main_font_path, mid), main_title, sub, sub_font);
+        MainGroup m = layout_main_group(p, load_font(p.main_font_path, mid), columns, sub, sub_font);
         if (fits(m)) {
-            best = FittedMain{std::move(m), mid};
+            best = FittedMain{std::move(m), mid, columns};
             lo = mid + 1;
         } else {
             hi = mid - 1;
         }
     }
     if (!best && p.main_size > MIN_FITTED_MAIN_SIZE)
-        best = FittedMain{layout_main_group(p, load_font(p.main_font_path, MIN_FITTED_MAIN_SIZE), main_title, sub, sub_font),
-                          MIN_FITTED_MAIN_SIZE};
+        best = FittedMain{layout_main_group(p, load_font(p.main_font_path, MIN_FITTED_MAIN_SIZE), columns, sub, sub_font),
+                          MIN_FITTED_MAIN_SIZE, columns};
     return best;
 }
 
 FittedMain layout_fitted_main(const ComposeParams& p, const Font& main_font, const QString& main_title,
                               const QString& sub, const Font* sub_font, const std::optional<Box>& bar_box) {
-    FittedMain out{layout_main_group(p, main_font, main_title, sub, sub_font), 0};
+    const QStringList columns = set_columns(p, main_title);
+    FittedMain out{layout_main_group(p, main_font, columns, sub, sub_font), 0, columns};
     auto fits = [&](const MainGroup& m) { return !leaves_canvas(m.ink, p.w, p.h) && !overlaps(m.ink, bar_box); };
+    // Automatic columns: as few as fit, up to the most the title has places to break for.
+    if (!p.horizontal && p.columns == ColumnMode::Auto)
+        for (int n = 2; n <= MAX_AUTO_COLUMNS && !fits(out.group); ++n) {
+            QStringList more = columns_evenly(main_title, n);
+            if (more.size() <= out.columns.size()) break;
+            out = FittedMain{layout_main_group(p, main_font, more, sub, sub_font), 0, more};
+        }
     // A font that fell back to another size (the built-in one) is not searched.
     if (p.fit_main && !fits(out.group) && main_font.pixel_size() == p.main_size)
-        if (auto found = search_fitting_size(p, main_title, sub, sub_font, fits)) out = std::move(*found);
+        if (auto found = search_fitting_size(p, out.columns, sub, sub_font, fits)) out = std::move(*found);
     return out;
 }
 
@@ -182,6 +201,7 @@ void compose_main(Overlay& out, const ComposeParams& p, const Font& main_font, c
         layout_fitted_main(p, main_font, main_title, sub, sub_font ? &*sub_font : nullptr, out.meta.bottom_box);
     const MainGroup& g = fitted.group;
     out.notes.fitted_main_size = fitted.fitted_size;
+    out.main_columns = fitted.columns;
     out.main_reach = draw_text_block(out.image, g.at, g.block, main_paint(p));
     out.meta.main_box = Box{g.at.x, g.at.y, g.at.x + g.tw, g.at.y + g.th};
     if (const PixelRect ink = g.block.ink(p.main_stroke).translated(g.at.x, g.at.y); !ink.empty())
@@ -213,7 +233,7 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
 }
 
 Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, const QString& sub_title, Overlay&& spent) {
-    Overlay out{canvas_for(p, spent), {}, {}, {}, {}};
+    Overlay out{canvas_for(p, spent), {}, {}, {}, {}, {}};
     out.meta.canvas_w = p.w;
     out.meta.canvas_h = p.h;
     out.meta.main_center = {p.main_center_x, p.main_center_y};

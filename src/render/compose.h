@@ -6,6 +6,7 @@
 #include "render/image.h"
 #include "render/pixel_ops.h"
 #include "render/render_error.h"
+#include "render/title_columns.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,9 @@ struct Overlay {
     // Where each element group drew (the main title with its subtitle, the bottom bar); every
     // pixel outside both is transparent. Empty for a group that is off or drew nothing.
     PixelRect main_reach, bottom_reach;
+    // The main title's columns as drawn, first (rightmost) first, white space removed; one for a
+    // title in one column; the trimmed line for a horizontal title; none when the main title is off.
+    QStringList main_columns;
 };
 
 // The form's values parsed and clamped once (settings/compose_from_form.h): a plain snapshot
@@ -54,10 +58,13 @@ struct ComposeParams {
     bool main_shadow = true;
     int main_shadow_alpha = 140;
     bool horizontal = false;  // "横排"
+    // How a vertical main title breaks into columns ("竖排分列"); a horizontal one stays one line.
+    ColumnMode columns = ColumnMode::Off;
     QString left_tag, right_tag, seal_text;
     int seal_w = 70, seal_h = 88, seal_r = 14;
     // Shrink the main size, in whole pixels down to MIN_FITTED_MAIN_SIZE, until the main title
-    // and its subtitle fit inside the canvas without touching the bottom bar.
+    // and its subtitle fit inside the canvas without touching the bottom bar. A title set in
+    // columns automatically is shrunk only when even its most columns do not fit.
     bool fit_main = false;
 
     friend bool operator==(const ComposeParams&, const ComposeParams&) = default;

@@ -141,8 +141,12 @@ private:
 }  // namespace
 
 TextBlock::TextBlock(std::vector<Font> fonts, std::vector<PlacedGlyph> glyphs, std::vector<FontRun> runs,
-                     QString uncovered)
-    : fonts_(std::move(fonts)), glyphs_(std::move(glyphs)), runs_(std::move(runs)), uncovered_(std::move(uncovered)) {}
+                     QString uncovered, int layout_width)
+    : fonts_(std::move(fonts)),
+      glyphs_(std::move(glyphs)),
+      runs_(std::move(runs)),
+      uncovered_(std::move(uncovered)),
+      layout_width_(layout_width) {}
 
 TextBlock layout_text(const Font& font, const QString& text, int spacing, Align align, bool vertical_forms) {
     const FontFace& primary = font.face();
@@ -196,7 +200,8 @@ TextBlock layout_text(const Font& font, const QString& text, int spacing, Align 
             placed.push_back({g.glyph, to_pixels(start + static_cast<double>(g.x)),
                               to_pixels(baseline - 64.0 * std::floor(static_cast<double>(g.y) / 64.0 + 0.5)), g.font});
     }
-    return TextBlock(std::move(chooser.fonts), std::move(placed), std::move(runs), std::move(uncovered));
+    return TextBlock(std::move(chooser.fonts), std::move(placed), std::move(runs), std::move(uncovered),
+                     to_pixels(static_cast<double>(widest)));
 }
 
 const std::vector<PixelRect>& TextBlock::bounds(int stroke_width) const {

@@ -43,7 +43,8 @@ struct FontRun {
 class TextBlock {
 public:
     TextBlock() = default;
-    TextBlock(std::vector<Font> fonts, std::vector<PlacedGlyph> glyphs, std::vector<FontRun> runs, QString uncovered);
+    TextBlock(std::vector<Font> fonts, std::vector<PlacedGlyph> glyphs, std::vector<FontRun> runs, QString uncovered,
+              int layout_width = 0);
 
     // The chosen font, then the faces that stood in for it.
     const Font& font() const { return fonts_.front(); }
@@ -53,6 +54,9 @@ public:
     // Characters that no installed face has, each once, in order of appearance; they are drawn
     // as the chosen font's missing-glyph box.
     const QString& uncovered() const { return uncovered_; }
+    // The width of the layout: the widest line's advance in whole pixels, which the lines are
+    // aligned within.
+    int layout_width() const { return layout_width_; }
 
     // The pixels the block's shapes cover when it stands at (0, 0): the glyphs widened by
     // stroke_width all round, or the glyphs themselves for 0. Empty for a block without ink.
@@ -73,6 +77,7 @@ private:
     std::vector<PlacedGlyph> glyphs_;
     std::vector<FontRun> runs_;
     QString uncovered_;
+    int layout_width_ = 0;
     mutable std::map<int, std::vector<PixelRect>> bounds_;
     mutable std::map<int, std::vector<std::shared_ptr<const GlyphImage>>> images_;
     mutable std::map<int, PixelRect> ink_;

@@ -65,6 +65,11 @@ const QStringList& MAIN_LAYOUTS() {
     return layouts;
 }
 
+const QStringList& MAIN_COLUMN_MODES() {
+    static const QStringList modes = {QStringLiteral("不分列"), QStringLiteral("按空格"), QStringLiteral("自动")};
+    return modes;
+}
+
 std::span<const CfgField> cfg_fields() {
     static const CfgField fields[] = {
         shown("txt_dir", &C::txt_dir, "var_txt_dir", K::Path, NOT_IN_STYLE | NOT_IN_HISTORY),
@@ -121,6 +126,7 @@ std::span<const CfgField> cfg_fields() {
         record("preview_safe_area", &C::preview_safe_area, NOT_IN_STYLE),
         real("preview_bg_time", &C::preview_bg_time, "var_bg_time", 0, 86400,
              "背景是视频时显示第几秒的画面，%1 秒；超过视频时长按最后一帧", NOT_IN_STYLE),
+        choice("main_columns", &C::main_columns, "var_main_columns", &MAIN_COLUMN_MODES),
         record("video_dir", &C::video_dir, NOT_IN_STYLE),
         record("opening_seconds", &C::opening_seconds, NOT_IN_STYLE),
         record("fade_seconds", &C::fade_seconds, NOT_IN_STYLE),

@@ -83,5 +83,7 @@ const StickerConfig& cfg_defaults();
 const QStringList& CANVAS_PRESETS();
 // The main title's directions: vertical (one character a line) first.
 const QStringList& MAIN_LAYOUTS();
+// How a vertical main title breaks into columns: not at all, at its spaces, as it needs to fit.
+const QStringList& MAIN_COLUMN_MODES();
 
 }  // namespace lt

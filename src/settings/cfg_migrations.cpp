@@ -69,6 +69,9 @@ void step_160(CfgJson& held, const CfgJson&) { held["preview_safe_area"] = 0; }
 // Video backgrounds came in at 161: their frame time starts at half a second.
 void step_161(CfgJson& held, const CfgJson&) { held["preview_bg_time"] = 0.5; }
 
+// Vertical titles in columns came in at 162: older files keep their titles in one column.
+void step_162(CfgJson& held, const CfgJson&) { held["main_columns"] = json_text(QStringLiteral("不分列")); }
+
 // Titles burned into clips came in at 164: no video folder, a two-second opening with a short
 // fade, the smart splice.
 void step_164(CfgJson& held, const CfgJson&) {
@@ -86,7 +89,7 @@ struct Migration {
 // In ascending order of version. A new step is one row here.
 constexpr Migration MIGRATIONS[] = {
     {152, &step_152}, {155, &step_155}, {156, &step_156}, {157, &step_157}, {159, &step_159}, {160, &step_160},
-    {161, &step_161}, {164, &step_164},
+    {161, &step_161}, {162, &step_162}, {164, &step_164},
 };
 
 }  // namespace

@@ -49,6 +49,11 @@ ComposeParams compose_params_from_form(const FormValues& f) {
     p.main_shadow = form_flag(f, &C::main_shadow);
     p.main_shadow_alpha = whole(f, &C::main_shadow_alpha);
     p.horizontal = trimmed(f, &C::main_layout) == MAIN_LAYOUTS().at(1);
+    // Any text but the two that break keeps one column, as titles were set before columns.
+    const QString columns = trimmed(f, &C::main_columns);
+    p.columns = columns == MAIN_COLUMN_MODES().at(1)   ? ColumnMode::Spaces
+                : columns == MAIN_COLUMN_MODES().at(2) ? ColumnMode::Auto
+                                                       : ColumnMode::Off;
 
     p.left_tag = trimmed(f, &C::left_tag);
     p.right_tag = trimmed(f, &C::right_tag);

@@ -374,7 +374,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         EXPECT_FALSE(w->objectName().isEmpty()) << w->accessibleName().toStdString();
         EXPECT_TRUE(names.insert(w->objectName()).second) << w->objectName().toStdString();
     }
-    EXPECT_EQ(controls, 73);
+    EXPECT_EQ(controls, 74);
 
     const std::pair<const char*, const char*> spoken[] = {
         {"ent_out", "输出目录"},       {"var_w", "画布尺寸 w"},        {"var_h", "画布尺寸 h"},

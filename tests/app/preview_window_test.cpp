@@ -6,6 +6,7 @@
 #include "app/preview_window.h"
 #include "preview/safe_areas.h"
 #include "preview/window_geometry_text.h"
+#include "settings/cfg_fields.h"
 #include "settings/form_init.h"
 #include "titles/batch_run.h"
 
@@ -147,6 +148,8 @@ class PreviewDrag : public PreviewWindowTest, public testing::WithParamInterface
 
 TEST_P(PreviewDrag, RewritesOnlyThatGroupsFieldsAndSavesOnRelease) {
     const GroupCase& g = GetParam();
+    // One column: automatic columns may break differently as the title nears the bar.
+    ctx.form.set_text(form_name(&StickerConfig::main_columns), MAIN_COLUMN_MODES().at(0));
     preview->open_preview_window();
     ASSERT_TRUE(preview->overlay_meta());
     const auto box = g.main ? preview->overlay_meta()->main_box : preview->overlay_meta()->bottom_box;

@@ -80,7 +80,8 @@ TEST_F(WindowBehaviourTest, WheelOverAnUnfocusedDropDownScrollsThePageAndChanges
     const FormValues before = app->context().form;
 
     // Every drop-down of the main window is in this table; one added later fails the count.
-    const QStringList main_lists = {QStringLiteral("cbo_canvas"), QStringLiteral("cbo_main_layout"), QStringLiteral("cbo_style")};
+    const QStringList main_lists = {QStringLiteral("cbo_canvas"), QStringLiteral("cbo_main_layout"),
+                                   QStringLiteral("cbo_main_columns"), QStringLiteral("cbo_style")};
     QStringList found;
     for (const QComboBox* c : app->findChildren<QComboBox*>()) found << c->objectName();
     found.sort();

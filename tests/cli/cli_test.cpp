@@ -254,6 +254,7 @@ TEST_F(CliTest, ValuesThatCannotBeReadAreUsageErrors) {
         {{"--size", "720", "t"}, "--size"},
         {{"--size", "720X1280", "t"}, "--size"},
         {{"--layout", "斜排", "t"}, "--layout"},
+        {{"--columns", "两列", "t"}, "--columns 的值应为 off、space 或 auto：两列 / --columns expects off, space or auto: 两列"},
         {{"--main-font", "missing.ttf", "t"}, "missing.ttf"},
         {{"--main-font", "t", "t"}, "无法加载字体：t（文件夹，不是普通文件）"},
         {{"--small-font", "/dev/zero", "t"}, "cannot load font: /dev/zero (a device, not a regular file)"},
@@ -393,6 +394,27 @@ TEST_F(CliTest, PngsAreByteIdenticalToTheWindowsBatchRun) {
         EXPECT_EQ(read_file(path("cli/" + name)), read_file(path("window/" + name))) << name.toStdString();
 }
 
+TEST_F(CliTest, ColumnsOptionSetsTheVerticalTitleAsThatChoiceOfTheSettingsWould) {
+    write_file(path("t/a.txt"), "月下 独酌\n");
+    auto settings_with = [&](const char* columns) {
+        StickerConfig cfg;
+        cfg.use_txt_filename_as_title = 0;
+        cfg.main_columns = QString::fromUtf8(columns);
+        return write_file(path(QStringLiteral("%1.json").arg(QString::fromUtf8(columns))), serialize_cfg(cfg));
+    };
+    const QString one_column = settings_with("不分列");
+    for (const auto& [option, choice] : {std::pair{"space", "按空格"}, {"off", "不分列"}, {"auto", "自动"}}) {
+        SCOPED_TRACE(option);
+        const QString out = path(QStringLiteral("opt_%1").arg(option)), stored = path(QStringLiteral("set_%1").arg(option));
+        ASSERT_EQ(cli({"--settings", one_column, "--columns", option, "--out", out, "t"}).exit_code, 0);
+        ASSERT_EQ(cli({"--settings", settings_with(choice), "--out", stored, "t"}).exit_code, 0);
+        EXPECT_EQ(read_file(out + "/a.png"), read_file(stored + "/a.png"));
+    }
+    // A short title fits in one column: only the spaces choice breaks it.
+    EXPECT_NE(read_file(path("opt_space/a.png")), read_file(path("opt_off/a.png")));
+    EXPECT_EQ(read_file(path("opt_auto/a.png")), read_file(path("opt_off/a.png")));
+}
+
 TEST_F(CliTest, StyleByNameOrByFileGivesTheStylesPixelsForThisRunOnly) {
     make_titles("t", {"a.txt"});
     StickerConfig look;
@@ -466,7 +488,7 @@ TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitCodes) {
     const CliRun r = cli({"--help"});
     EXPECT_EQ(r.exit_code, 0);
     const QString help = r.out.join('\n');
-    for (const char* option : {"--settings", "--style", "--out", "--copies", "--keep-base", "--size", "--layout", "--main-font",
+    for (const char* option : {"--settings", "--style", "--out", "--copies", "--keep-base", "--size", "--layout", "--columns", "--main-font",
                                "--small-font", "--no-main", "--no-bottom", "--quiet", "--help", "--version"})
         EXPECT_TRUE(help.contains(option)) << option;
     EXPECT_TRUE(help.contains("用法")) << "Chinese";

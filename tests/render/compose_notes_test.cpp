@@ -12,7 +12,12 @@ using namespace lt;
 
 namespace {
 
-ComposeParams defaults() { return compose_params_from_form(default_form_values()); }
+// One column: these are the notes of a title too long for one.
+ComposeParams defaults() {
+    ComposeParams p = compose_params_from_form(default_form_values());
+    p.columns = ColumnMode::Off;
+    return p;
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "render/pixel_ops.h"
 #include "render/text_layout.h"
 #include "render/vertical_text.h"
+#include "settings/cfg_fields.h"
 #include "settings/form_init.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,13 @@ const char* const NUMBER_FIELDS[] = {
 bool transparent(const Image& img, int x, int y) {
     const std::uint8_t* p = img.row(y) + 4 * x;
     return p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0;
+}
+
+// The form as new settings start, with the main title in one column.
+FormValues one_column_form() {
+    FormValues form = default_form_values();
+    form.set_text(form_name(&StickerConfig::main_columns), MAIN_COLUMN_MODES().at(0));
+    return form;
 }
 
 }  // namespace
@@ -103,7 +111,7 @@ TEST(ComposeParams, EdgeCasesOfSizesAndCentres) {
 }
 
 TEST(Compose, MainBoxIsTheAnchorAndMeasuredSize) {
-    const FormValues form = default_form_values();
+    const FormValues form = one_column_form();
     const Overlay o = _compose_overlay(form, QStringLiteral("长 安十二时辰"));
     const Box b = bbox_multiline(QStringLiteral("长\n安\n十\n二\n时\n辰"), load_font(QString(), 160), 8, true);
     const int tw = b.x1 - b.x0, th = b.y1 - b.y0;
@@ -236,7 +244,7 @@ TEST(Compose, BlankSubtitleDrawsNothing) {
 }
 
 TEST(Compose, EverythingOutsideTheElementsIsFullyTransparent) {
-    const FormValues form = default_form_values();
+    const FormValues form = one_column_form();
     const QString title = QStringLiteral("长安十二时辰"), subtitle = QStringLiteral("大唐风云录");
     const Overlay o = _compose_overlay(form, title, subtitle);
     const Font main = load_font(QString(), 160), sub = load_font(QString(), 29);

@@ -1,6 +1,7 @@
 // The "生成PNG" run over real title files in temporary folders: file names, log lines, boxes,
 // the settings file written before the checks, stopping at a failure, and the written pixels.
 
+#include "settings/cfg_fields.h"
 #include "titles/batch_run.h"
 
 #include "common/paths.h"
@@ -549,6 +550,8 @@ TEST_F(BatchRunTest, HintsFollowTheGeneratedLineOfTheirTitle) {
     const QString lacking = QStringLiteral("长安\u0378.txt");
     const QString tall = QStringLiteral("一二三四五六七八九十一二三四.txt");
     list(make_titles("提示", {QStringLiteral("第1集♥.txt"), lacking, tall}), dir);
+    // One column, which runs off the canvas as well as into the bar.
+    ctx.form.set_text(form_name(&StickerConfig::main_columns), MAIN_COLUMN_MODES().at(0));
 
     ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
     EXPECT_EQ(ui.log.mid(1), (QStringList{
