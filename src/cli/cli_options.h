@@ -29,11 +29,13 @@ struct CliOptions {
     bool keep_base = false;
     std::optional<int> width, height;   // clamped to 200..4000 and 200..8000
     std::optional<QString> layout;      // "竖排" or "横排"
-    std::optional<QString> main_font;   // empty: the system fonts
+    std::optional<QString> main_font;   // a font field's text (a file or an installed family's face); empty: the system fonts
     std::optional<QString> small_font;
     bool no_main = false;
     bool no_bottom = false;
     bool fit = false;                   // shrink main titles that do not fit (as "主标题自动缩小")
+    std::optional<int> main_spacing;    // pixels between the main title's characters, clamped as the field
+    std::optional<QString> seal_color;  // as "#RRGGBB"
     QStringList paths;                  // title files and folders, in the given order
 };
 

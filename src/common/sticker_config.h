@@ -14,7 +14,7 @@ struct StickerConfig {
     QString out_dir;
     std::int64_t user_set_out = 0;
     QString preview_bg;
-    std::int64_t cfg_version = 161;
+    std::int64_t cfg_version = 163;
     std::int64_t canvas_w = 1080;
     std::int64_t canvas_h = 1920;
     QString canvas_preset = QStringLiteral("1080x1920 竖屏");
@@ -56,9 +56,13 @@ struct StickerConfig {
     QString preview_geometry;
     std::int64_t auto_open_preview = 1;
     std::int64_t use_txt_filename_as_title = 1;
-    std::int64_t main_auto_shrink = 0;  // shrink a main title that does not fit ("主标题自动缩小")
+    // Shrink a main title that does not fit ("主标题自动缩小"): on for a new creator; files
+    // from before it existed keep drawing as they did.
+    std::int64_t main_auto_shrink = 1;
     std::int64_t preview_safe_area = 0;
     double preview_bg_time = 0.5;  // seconds into a video background ("背景帧时间(秒)")
+    std::int64_t main_spacing = 0;            // pixels between the main title's characters ("主标题字距")
+    QString seal_color = QStringLiteral("#DC2323");  // the seal's fill ("印章颜色")
 
     friend bool operator==(const StickerConfig&, const StickerConfig&) = default;
 };

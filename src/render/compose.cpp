@@ -32,8 +32,8 @@ MainGroup layout_main_group(const ComposeParams& p, const Font& main_font, const
                             const QString& sub, const Font* sub_font) {
     MainGroup g;
     const QString text = p.horizontal ? trim_ws(main_title) : to_vertical(main_title);
-    const int spacing = p.horizontal ? 6 : 8;
-    g.block = layout_text(main_font, text, spacing, Align::Center, !p.horizontal);
+    const int spacing = p.horizontal ? 6 : 8 + p.main_spacing;
+    g.block = layout_text(main_font, text, spacing, Align::Center, !p.horizontal, p.horizontal ? p.main_spacing : 0);
     const Box mb = measured_box(g.block);
     g.tw = mb.x1 - mb.x0, g.th = mb.y1 - mb.y0;
     g.at = {trunc_int(p.main_center_x - g.tw / 2.0), trunc_int(p.main_center_y - g.th / 2.0)};
@@ -76,7 +76,7 @@ TextPaint tag_paint(const ComposeParams& p) {
 // The subtitle is always a light, unstroked line with a soft shadow.
 constexpr TextPaint SUB_PAINT{{255, 255, 255, 220}, {0, {0, 0, 0, 0}}, {true, {1, 1}, 120}};
 SealPaint seal_paint(const ComposeParams& p) {
-    return {p.seal_w, p.seal_h, {220, 35, 35, 235}, {255, 255, 255, 245}, p.seal_r, true};
+    return {p.seal_w, p.seal_h, p.seal_fill, {255, 255, 255, 245}, p.seal_r, true};
 }
 
 // The bottom bar laid out: the left tag, the seal's text and the right tag, where the tags stand,

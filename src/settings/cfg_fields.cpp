@@ -114,6 +114,9 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
         record("preview_safe_area", &C::preview_safe_area, NOT_IN_STYLE),
         real("preview_bg_time", &C::preview_bg_time, "var_bg_time", 0, 86400,
              "背景是视频时显示第几秒的画面，%1 秒；超过视频时长按最后一帧", NOT_IN_STYLE),
+        whole("main_spacing", &C::main_spacing, "var_main_spacing", -100, 400,
+              "主标题字与字之间多留的距离，像素，%1；0=默认间距，负数更紧"),
+        colour("seal_color", &C::seal_color, "var_seal_color", "印章底色，#RRGGBB 或 #RGB"),
     }};
     return fields;
 }

@@ -59,7 +59,7 @@ struct CfgField {
     bool is_number() const { return kind == FieldKind::Whole || kind == FieldKind::Real; }
 };
 
-inline constexpr std::size_t CFG_FIELD_COUNT = 49;
+inline constexpr std::size_t CFG_FIELD_COUNT = 51;
 
 const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields();
 

@@ -47,7 +47,7 @@ private:
 // A composed title ready to write, with what the composition found worth telling.
 struct EncodedTitle {
     QByteArray png;
-    QStringList hints;
+    QStringList hint_lines;  // whole "[提示]" lines, each naming what it is about
 };
 
 QString BatchRun::_name_suffix() const {
@@ -237,16 +237,21 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
                 const TitleEntry& next = entries[next_to_start];
                 const EntryTitles read = list_.titles_for_entry(next);
                 const TitlePair titles = read.titles;
-                QStringList notices;
-                if (noticed_files.insert(next.path).second) notices = read.notices;
+                // How the file was read is about the file; what the drawing found is about the entry.
+                QStringList lines;
+                if (noticed_files.insert(next.path).second)
+                    for (const QString& notice : read.notices) lines << hint_line(file_name(next.path), notice);
+                const QString entry_named = entry_name(next);
                 const ComposeParams entry_params = with_row_tags(params, next);
-                ahead.submit([entry_params, titles, notices, keep_canvas] {
+                ahead.submit([entry_params, titles, lines, entry_named, keep_canvas] {
                     // Each worker draws every title on the one canvas it keeps for the run.
                     thread_local Overlay spent;
                     Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title,
                                                        keep_canvas ? std::move(spent) : Overlay{});
+                    QStringList hint_lines = lines;
+                    for (const QString& note : overlay.notes.texts()) hint_lines << hint_line(entry_named, note);
                     EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}),
-                                         notices + overlay.notes.texts()};
+                                         hint_lines};
                     if (keep_canvas) spent = std::move(overlay);
                     return encoded;
                 });
@@ -272,7 +277,6 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
 // failed write.
 int BatchRun::write_title(const Plan& plan, const TitleEntry& entry, const EncodedTitle& encoded, BatchResult& result) {
     UiPort& ui = *ctx_.ui;
-    const QString& p = entry.path;
     const QString stem = entry_output_stem(entry);
     const QByteArray& png = encoded.png;
     int written = 0;
@@ -293,12 +297,12 @@ int BatchRun::write_title(const Plan& plan, const TitleEntry& entry, const Encod
         ++written;
     }
     if (plan.copies > 0) ui.log_line(QStringLiteral("        -> 裂变 _01.._%1").arg(copy_number(plan.copies)));
-    for (const QString& hint : encoded.hints)
-        ui.log_line(QStringLiteral("[提示] %1：%2").arg(QFileInfo(p).fileName(), hint));
+    for (const QString& line : encoded.hint_lines) ui.log_line(line);
     return written;
 }
 
 void BatchRun::report(BatchResult& result) {
+    before_box();
     const int total = result.base_count + result.copy_count;
     ctx_.ui->log_line(
         QStringLiteral("[完成] 基础PNG=%1  裂变PNG=%2  合计=%3").arg(result.base_count).arg(result.copy_count).arg(total));
@@ -311,6 +315,7 @@ void BatchRun::report(BatchResult& result) {
 }
 
 BatchResult& BatchRun::refuse(BatchResult& result, const QString& text) {
+    before_box();
     ctx_.ui->message(MessageKind::Error, kErrorTitle, text);
     result.outcome = BatchOutcome::Refused;
     result.message = text;
@@ -320,6 +325,7 @@ BatchResult& BatchRun::refuse(BatchResult& result, const QString& text) {
 // A failure in the middle of a run is shown where the user looks, in the log and in a box,
 // instead of escaping the button's handler; files written so far stay.
 BatchResult& BatchRun::fail(BatchResult& result, const QString& text) {
+    before_box();
     ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(text));
     ctx_.ui->message(MessageKind::Error, kErrorTitle, text);
     result.outcome = BatchOutcome::Failed;
@@ -328,6 +334,7 @@ BatchResult& BatchRun::fail(BatchResult& result, const QString& text) {
 }
 
 void BatchRun::stopped(BatchResult& result, int titles_done, int titles_total) {
+    before_box();
     const int total = result.base_count + result.copy_count;
     ctx_.ui->log_line(QStringLiteral("[停止] 已生成TXT=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
                           .arg(titles_done)

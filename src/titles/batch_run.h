@@ -8,6 +8,7 @@
 #include "titles/title_entries.h"
 #include "titles/txt_list.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     void set_stop_source(BatchStop& stop) { stop_ = &stop; }
     // From the first save to the last box: the window takes no drops and its controls rest.
     bool running() const { return ctx_.batch_running; }
+    // Called before the run's last box (refusal, failure, stop or completion): from then on
+    // there is nothing left to stop.
+    std::function<void()> before_box = [] {};
 
 private:
     struct Plan;

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTemporaryDir>
 
 #include <map>
 #include <set>
@@ -240,6 +241,32 @@ TEST_F(MainFormTest, FontChosenByNameFillsTheFieldWithItsFace) {
     ASSERT_EQ(ui.font_asks.size(), 2);
     EXPECT_TRUE(ui.font_asks[0].startsWith(QStringLiteral("选择主标题字体|")));
     EXPECT_TRUE(ui.font_asks[1].startsWith(QStringLiteral("选择小字字体|")));
+
+    // The field shows the family by its name, the file in its tooltip; the list opened on the
+    // field's font.
+    auto* field = find<QLineEdit>(QStringLiteral("var_main_font"));
+    EXPECT_EQ(field->text(), QStringLiteral("文泉驿等宽正黑"));
+    EXPECT_TRUE(field->toolTip().endsWith(mono)) << field->toolTip().toStdString();
+    ui.font_answers = {{FontChoice::Cancelled, {}}};
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_pick_main_font")), Qt::LeftButton);
+    EXPECT_EQ(ui.font_currents.last(), mono);
+
+    // A family's name typed is its face; a path typed stays a path.
+    const struct {
+        QString typed;
+        QString value;
+    } typed[] = {
+        {QStringLiteral("wenquanyi zen hei mono"), mono},
+        {QStringLiteral("/usr/share/fonts/truetype/arphic/ukai.ttc"), QStringLiteral("/usr/share/fonts/truetype/arphic/ukai.ttc")},
+        {QStringLiteral("没有这种字体"), QStringLiteral("没有这种字体")},
+    };
+    for (const auto& t : typed) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, t.typed);
+        EXPECT_EQ(form("var_main_font"), t.value) << t.typed.toStdString();
+        EXPECT_EQ(field->text(), t.typed);
+    }
 }
 
 TEST_F(MainFormTest, EachColourButtonWritesItsOwnValue) {
@@ -265,6 +292,29 @@ TEST_F(MainFormTest, EachColourButtonWritesItsOwnValue) {
     }
     EXPECT_EQ(refreshed, 4);
     for (const QString& t : ui.dialog_titles) EXPECT_EQ(t, QStringLiteral("选择颜色"));
+}
+
+TEST_F(MainFormTest, ATypedOutputFolderIsKeptWhenATitleFolderIsLoaded) {
+    QTemporaryDir tmp;
+    const QString titles = tmp.filePath(QStringLiteral("稿件"));
+    write_file(titles + QStringLiteral("/第1集.txt"), "山河故人\n");
+    StickerConfig cfg;
+    cfg.auto_open_preview = 0;
+    store(cfg);
+    start_shown();
+    ASSERT_EQ(app->context().cfg.user_set_out, 0);
+
+    auto* out = find<QLineEdit>(QStringLiteral("ent_out"));
+    out->setFocus();
+    out->selectAll();
+    const QString typed = tmp.filePath(QStringLiteral("成品"));
+    QTest::keyClicks(out, typed);
+    app->txt_list()._set_txt_dir(titles);
+
+    EXPECT_EQ(out->text(), typed);
+    EXPECT_EQ(form("var_out_dir"), typed);
+    EXPECT_EQ(stored().out_dir, typed);
+    EXPECT_EQ(stored().user_set_out, 1);
 }
 
 TEST_F(MainFormTest, ButtonsReachTheirOperations) {

@@ -199,7 +199,7 @@ TEST(StyleStore, OddValuesLoadLenientlyAndAreNeverRewrittenByReading) {
          [](auto& c) { c.left_tag = QStringLiteral("左"); }},
         {"older version upgraded",
          R"({"cfg_version": 150, "main_color": "black", "main_layout": "斜排", "bottom_stroke": 0})",
-         [](auto& c) { c.cfg_version = 161; }},
+         [](auto& c) { c.main_auto_shrink = 0; }},
     };
     for (const Case& c : cases) {
         TempHome home;

@@ -225,7 +225,7 @@ TEST_F(BatchRunTest, EmptyListIsRefilledFromTheStoredTitleFolder) {
 
     EXPECT_EQ(r.outcome, BatchOutcome::Completed);
     EXPECT_EQ(ctx._txt_items, (std::vector<QString>{dir + "/a.txt", dir + "/B.txt", dir + "/c.TXT"}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "B.txt：标题", "c.TXT：标题"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：a", "B.txt：B", "c.TXT：c"}));
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_TRUE(ui.timers.empty());
     // The output folder was empty and automatic, so it follows the title folder.
@@ -549,6 +549,7 @@ TEST_F(BatchRunTest, HintsFollowTheGeneratedLineOfTheirTitle) {
     const QString lacking = QStringLiteral("长安\u0378.txt");
     const QString tall = QStringLiteral("一二三四五六七八九十一二三四.txt");
     list(make_titles("提示", {QStringLiteral("第1集♥.txt"), lacking, tall}), dir);
+    ctx.form.set_flag(QStringLiteral("var_main_auto_shrink"), false);
 
     ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
     EXPECT_EQ(ui.log.mid(1), (QStringList{

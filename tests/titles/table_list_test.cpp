@@ -45,10 +45,10 @@ TEST_F(TableListTest, EachRowIsAnEntryAndADamagedTableIsNamedInABox) {
 
     EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{
                                {MessageKind::Error, "错误", QStringLiteral("无法读取表格：%1（不是有效的 XLSX 文件）").arg(broken)}}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：a", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
     EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/3"));
     EXPECT_EQ(ui.selected_row, 1);  // the first row of the table the user added
-    EXPECT_EQ(ui.log.back(), QStringLiteral("[TXT] 追加文件：+2（共 2 个）"));
+    EXPECT_EQ(ui.log.back(), QStringLiteral("[TXT] 追加文件：+3（共 3 个）"));  // entries, as listed
 
     // The row is what the preview shows; the file-name option does not apply to it.
     ui.selected_row = 2;
@@ -91,6 +91,26 @@ TEST_F(TableListTest, ARowDrawsWhatTheSameTitleFileDrawsWithItsOwnNameAndTags) {
     EXPECT_NE(png(out + "/非遗.png"), row);
 }
 
+TEST_F(TableListTest, AHintAboutARowNamesTheRow) {
+    const QString table = test::write_file(at("稿件/片单.csv"), QByteArray("主标题\r\n短\r\n一二三四五六七八九十一二三四\r\n"));
+    ctx._txt_items = {table};
+    ctx.form.set_text(QStringLiteral("var_out_dir"), at("输出"));
+    ctx.cfg.user_set_out = 1;
+
+    // Fitting on, as for a new creator: the long row is shrunk and says which row it was.
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    ASSERT_EQ(ui.log.size(), 5) << ui.log.join('\n').toStdString();
+    EXPECT_EQ(ui.log[1], "[生成] 片单_001.png");
+    EXPECT_EQ(ui.log[2], "[生成] 片单_002.png");
+    EXPECT_TRUE(ui.log[3].startsWith("[提示] 片单.csv · 2：主标题自动缩小为 ")) << ui.log[3].toStdString();
+
+    ui.log.clear();
+    ctx.form.set_flag(QStringLiteral("var_main_auto_shrink"), false);
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    EXPECT_EQ(ui.log.mid(2, 3), (QStringList{"[生成] 片单_002.png", "[提示] 片单.csv · 2：主标题超出画布",
+                                             "[提示] 片单.csv · 2：主标题与底部条重叠"}));
+}
+
 TEST_F(TableListTest, ATableDamagedAfterItWasListedStopsTheRunBeforeAnyFile) {
     const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
     const QString txt = make_txt("稿件/a.txt");
@@ -115,7 +135,7 @@ TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
     ctx.form.set_text(QStringLiteral("var_out_dir"), out);
     ctx.cfg.user_set_out = 1;
     list._add_txt_files({table, txt});
-    ASSERT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+    ASSERT_EQ(ui.rows, (QStringList{"a.txt：a", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
 
     // 生成所选 over a title file and the second row of the table, in list order.
     ui.selected_rows = std::vector<int>{2, 0};
@@ -128,7 +148,7 @@ TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
     // Delete on the first row of the table: the row goes, its table and the other row stay.
     ui.selected_rows = std::vector<int>{1};
     list.remove_selected_entries();
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：a", "片单.csv · 2：非遗传承"}));
     EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/2"));
     EXPECT_EQ(ui.selected_row, 1);
     EXPECT_EQ(ui.log.back(), QStringLiteral("[TXT] 已从列表移除：1 个（共 2 个；文件未删除）"));
@@ -142,10 +162,10 @@ TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
     // every row back.
     ui.selected_rows = std::vector<int>{1};
     list.remove_selected_entries();
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：a"}));
     EXPECT_EQ(ctx._txt_items, (std::vector<QString>{txt}));
     list._add_txt_files({table});
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：a", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
 }
 
 }  // namespace
