@@ -25,7 +25,7 @@
 #include "settings/style_store.h"
 #include "titles/batch_run.h"
 #include "titles/drop_paths.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -121,14 +121,14 @@ App::App(Options options) {
 
     // The operations, with the preview and drag state they start from.
     form_actions_ = std::make_unique<FormActions>(ctx_);
-    txt_list_ = std::make_unique<TxtListActions>(ctx_);
-    batch_ = std::make_unique<BatchRun>(ctx_, *txt_list_, *form_actions_);
+    title_list_ = std::make_unique<TitleListActions>(ctx_);
+    batch_ = std::make_unique<BatchRun>(ctx_, *title_list_, *form_actions_);
     // While the run's last box is open, 停止 no longer looks as if it could stop anything.
     batch_->before_box = [this] {
         if (form_.btn_stop) form_.btn_stop->setEnabled(false);
     };
-    drops_ = std::make_unique<DropActions>(ctx_, *txt_list_);
-    preview_ = std::make_unique<PreviewController>(ctx_, *txt_list_, *form_actions_, this);
+    drops_ = std::make_unique<DropActions>(ctx_, *title_list_);
+    preview_ = std::make_unique<PreviewController>(ctx_, *title_list_, *form_actions_, this);
     ctx_.refresh_preview = [this] { preview_->_refresh_preview(); };
     ctx_.maybe_open_preview_and_refresh = [this] { preview_->_maybe_open_preview_and_refresh(); };
     ctx_.clear_drag_target = [this] { preview_->clear_drag_target(); };
@@ -144,9 +144,9 @@ App::App(Options options) {
     resize(initial_window_size(screen() ? screen()->availableGeometry() : QRect(), content_height, content_width));
     _init_dnd();
     if (!migration_failure.isEmpty()) ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(migration_failure));
-    txt_list_->_refresh_txt_list(true);
+    title_list_->_refresh_title_list(true);
     undo_->history().absorb();  // the list as the start found it is no step of the user's
-    if (ctx_.form.flag(QStringLiteral("var_auto_open")))
+    if (ctx_.form.flag(form_name(&StickerConfig::auto_open_preview)))
         ctx_.ui->single_shot(60, [this] { ctx_.maybe_open_preview_and_refresh(); });
     started_ = true;
 }
@@ -192,8 +192,8 @@ void App::_build_ui() {
     // The history starts from the form as the record filled it.
     undo_ = std::make_unique<UndoBinding>(ctx_, *form_actions_, *live_, [this] { return batch_->running(); });
     undo_->history().add_outside_state(
-        kListState, [this] { return txt_list_->list_state(); },
-        [this](const QString& state) { txt_list_->restore_list_state(state); });
+        kListState, [this] { return title_list_->list_state(); },
+        [this](const QString& state) { title_list_->restore_list_state(state); });
     undo_->on_taken = [this](const FormStep& step, bool undone) { show_taken_step(step, undone); };
     watch_fields();
     wire_controls();
@@ -207,7 +207,7 @@ void App::show_taken_step(const FormStep& step, bool undone) {
     for (const auto& change : step.changes) {
         const QString& name = change.first;
         if (name == kListState) {
-            ctx_.ui->log_line(QStringLiteral("[%1] 标题列表（共 %2 个）").arg(done).arg(txt_list_->entries().size()));
+            ctx_.ui->log_line(QStringLiteral("[%1] 标题列表（共 %2 个）").arg(done).arg(title_list_->entries().size()));
             continue;
         }
         QWidget* field = page_->findChild<QWidget*>(name);
@@ -242,19 +242,19 @@ void App::show_styles() {
 void App::watch_fields() {
     for (QLineEdit* entry : page_->findChildren<QLineEdit*>()) {
         QString name = entry->objectName();
-        if (entry == form_.ent_bg) name = QStringLiteral("var_bg");
-        else if (entry == form_.ent_out) name = QStringLiteral("var_out_dir");
-        if (!name.startsWith(QLatin1String("var_"))) continue;  // a drop-down's own editor
+        if (entry == form_.ent_bg) name = form_name(&StickerConfig::preview_bg);
+        else if (entry == form_.ent_out) name = form_name(&StickerConfig::out_dir);
+        if (!cfg_field_of_form(name)) continue;  // a drop-down's own editor
         undo_->watch(entry, name);
     }
     // A picture or font that cannot be loaded wears a red frame until it is fixed or cleared.
     show_load_readability(form_.ent_bg, background_problem);
-    for (const char* font : {"var_main_font", "var_small_font"}) {
-        QLineEdit* entry = page_->findChild<QLineEdit*>(QString::fromLatin1(font));
+    for (const TextMember font : {&StickerConfig::main_font, &StickerConfig::small_font}) {
+        const QString name = form_name(font);
+        QLineEdit* entry = page_->findChild<QLineEdit*>(name);
         show_load_readability(entry, shown_font_problem);
         // A family shown by its name keeps its file in the tooltip.
         if (!entry) continue;
-        const QString name = QString::fromLatin1(font);
         const auto show_file = [this, entry, name] {
             const QString file = ctx_.form.text(name);
             if (!file.isEmpty() && file != entry->text()) entry->setToolTip(entry->toolTip() + QLatin1Char('\n') + file);
@@ -287,9 +287,9 @@ void App::wire_controls() {
         };
     };
 
-    on_click(f.btn_pick_out_dir, [this] { txt_list_->pick_out_dir(); });
-    connect(f.ent_out, &QLineEdit::textEdited, this, guarded([this] { txt_list_->out_dir_typed(); }));
-    on_click(f.btn_restore_auto_output, [this] { txt_list_->restore_auto_output(); });
+    on_click(f.btn_pick_out_dir, [this] { title_list_->pick_out_dir(); });
+    connect(f.ent_out, &QLineEdit::textEdited, this, guarded([this] { title_list_->out_dir_typed(); }));
+    on_click(f.btn_restore_auto_output, [this] { title_list_->restore_auto_output(); });
     on_click(f.btn_pick_bg, step(StepWrite::None, [this] { preview_->pick_bg(); }));
     on_click(f.btn_clear_bg, step(StepWrite::None, [this] { preview_->clear_bg(); }));
     connect(f.ent_bg_time, &QLineEdit::editingFinished, this, guarded(refresh));
@@ -303,16 +303,16 @@ void App::wire_controls() {
                 guarded(after(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); })));
 
     // Filling, emptying and thinning the list are steps of the history like any change of the form.
-    on_click(f.btn_pick_txt_files, step(StepWrite::None, [this] { txt_list_->pick_txt_files(); }));
-    on_click(f.btn_pick_txt_folder, step(StepWrite::None, [this] { txt_list_->pick_txt_folder(); }));
-    on_click(f.btn_clear_txt_list, step(StepWrite::None, [this] { txt_list_->clear_txt_list(); }));
+    on_click(f.btn_pick_txt_files, step(StepWrite::None, [this] { title_list_->pick_title_files(); }));
+    on_click(f.btn_pick_txt_folder, step(StepWrite::None, [this] { title_list_->pick_title_folder(); }));
+    on_click(f.btn_clear_txt_list, step(StepWrite::None, [this] { title_list_->clear_title_list(); }));
     // The user's selections only: the list's own rebuilds select with signals blocked.
-    on_user_selection(f.lst, this, guarded([this] { txt_list_->_on_list_select(); }));
-    connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { txt_list_->show_selection_count(); }));
+    on_user_selection(f.lst, this, guarded([this] { title_list_->_on_list_select(); }));
+    connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { title_list_->show_selection_count(); }));
     // Delete takes the selected entries off the list; their files stay where they are.
     auto* remove = new QShortcut(QKeySequence(Qt::Key_Delete), f.lst, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, guarded([this, step] {
-                if (!batch_->running()) step(StepWrite::None, [this] { txt_list_->remove_selected_entries(); })();
+                if (!batch_->running()) step(StepWrite::None, [this] { title_list_->remove_selected_entries(); })();
             }));
 
     for (QCheckBox* part : {f.chk_draw_main, f.chk_draw_bottom})
@@ -341,7 +341,7 @@ void App::wire_controls() {
     on_click(f.btn_delete_style, [this] { styles_->delete_style(); });
     on_click(f.btn_about, [this] { show_about_box(this, ctx_.cfg_path, styles_folder_beside(ctx_.cfg_path)); });
 
-    on_click(f.btn_open_out_dir, [this] { txt_list_->open_out_dir(); });
+    on_click(f.btn_open_out_dir, [this] { title_list_->open_out_dir(); });
     on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });
     on_click(f.btn_refresh_preview, refresh);
     on_click(f.btn_generate, [this] { generate_pngs(); });
@@ -443,8 +443,8 @@ void App::pick_font(const QString& title, const QString& value) {
     // The sample is the selected entry's main title as the overlay draws it: a table row's
     // cell, or a file's stem or first line as "标题取TXT文件名" says.
     QString sample = QStringLiteral("澜亭字幕坊");
-    if (const auto selected = txt_list_->_selected_entry()) {
-        const QString main = txt_list_->titles_for_entry(*selected).titles.main_title.trimmed();
+    if (const auto selected = title_list_->_selected_entry()) {
+        const QString main = title_list_->titles_for_entry(*selected).titles.main_title.trimmed();
         if (!main.isEmpty()) sample = main;
     }
     const FontChoice choice = ctx_.ui->ask_font(title, sample, ctx_.form.text(value));
@@ -456,8 +456,8 @@ void App::pick_font(const QString& title, const QString& value) {
     ctx_.refresh_preview();
 }
 
-void App::pick_main_font() { pick_font(QStringLiteral("选择主标题字体"), QStringLiteral("var_main_font")); }
-void App::pick_small_font() { pick_font(QStringLiteral("选择小字字体"), QStringLiteral("var_small_font")); }
+void App::pick_main_font() { pick_font(QStringLiteral("选择主标题字体"), form_name(&StickerConfig::main_font)); }
+void App::pick_small_font() { pick_font(QStringLiteral("选择小字字体"), form_name(&StickerConfig::small_font)); }
 
 void App::pick_color(const QString& value) {
     // The dialog opens on the colour the field holds, as composition reads it.

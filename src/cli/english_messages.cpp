@@ -9,11 +9,11 @@ namespace lt::cli {
 QString english_message(const QString& title, const QString& text) {
     const QString what = title == QStringLiteral("错误") ? QStringLiteral("error") : QStringLiteral("note");
     static const std::pair<const char*, const char*> whole[] = {
-        {"没有选择任何 TXT 文件。", "no title files given, and the settings name no title folder that holds any"},
+        {"没有选择任何标题。", "no titles given, and the settings name no title folder that holds any"},
         {"输出目录为空。", "the output folder is empty"},
         {"至少勾选一个生成内容（主标题或底部条）。", "nothing to draw: both the main title and the bottom bar are off"},
         {"输出目录无效。", "the output folder is not valid"},
-        {"TXT文件夹不存在。", "the title folder does not exist"},
+        {"标题文件夹不存在。", "the title folder does not exist"},
         {"该文件夹里没有找到 .txt 文件。", "the folder holds no .txt files"},
     };
     for (const auto& [zh, en] : whole)
@@ -22,8 +22,8 @@ QString english_message(const QString& title, const QString& text) {
     static const std::pair<const char*, const char*> starts[] = {
         {"无法创建输出目录 ", "cannot create the output folder "},
         {"无法读取表格：", "cannot read the table: "},
-        {"无法读取TXT文件夹", "cannot list the title folder"},
-        {"以下 PNG 会被多个 TXT 文件写出", "several titles would write the same PNG; nothing was written"},
+        {"无法读取标题文件夹", "cannot list the title folder"},
+        {"以下 PNG 会被多个标题写出", "several titles would write the same PNG; nothing was written"},
     };
     for (const auto& [zh, en] : starts) {
         const QString prefix = QString::fromUtf8(zh);

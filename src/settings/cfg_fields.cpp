@@ -1,6 +1,7 @@
 #include "settings/cfg_fields.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace lt {
 
@@ -43,6 +44,12 @@ const CfgField& row_of(M member) {
     throw std::logic_error("a record member without a row in the field table");
 }
 
+// Asking for the form value of a member the form does not show is a programming error.
+QString shown_name(const CfgField& f) {
+    if (!f.form) throw std::logic_error(std::string("no form value shows the record member ") + f.key);
+    return QString::fromLatin1(f.form);
+}
+
 }  // namespace
 
 const QStringList& CANVAS_PRESETS() {
@@ -58,10 +65,10 @@ const QStringList& MAIN_LAYOUTS() {
     return layouts;
 }
 
-const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
-    static const std::array<CfgField, CFG_FIELD_COUNT> fields = {{
-        shown("txt_dir", &C::txt_dir, "var_txt_dir", K::Path, NOT_IN_STYLE),
-        shown("out_dir", &C::out_dir, "var_out_dir", K::Path, NOT_IN_STYLE),
+std::span<const CfgField> cfg_fields() {
+    static const CfgField fields[] = {
+        shown("txt_dir", &C::txt_dir, "var_txt_dir", K::Path, NOT_IN_STYLE | NOT_IN_HISTORY),
+        shown("out_dir", &C::out_dir, "var_out_dir", K::Path, NOT_IN_STYLE | NOT_IN_HISTORY),
         record("user_set_out", &C::user_set_out, NOT_IN_STYLE),
         shown("preview_bg", &C::preview_bg, "var_bg", K::Path, NOT_IN_STYLE),
         record("cfg_version", &C::cfg_version, NOT_IN_STYLE),
@@ -117,7 +124,7 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
         whole("main_spacing", &C::main_spacing, "var_main_spacing", -100, 400,
               "主标题字与字之间多留的距离，像素，%1；0=默认间距，负数更紧"),
         colour("seal_color", &C::seal_color, "var_seal_color", "印章底色，#RRGGBB 或 #RGB"),
-    }};
+    };
     return fields;
 }
 
@@ -133,6 +140,10 @@ const std::unordered_set<std::string_view>& cfg_field_keys() {
 const CfgField& cfg_field(TextMember member) { return row_of(member); }
 const CfgField& cfg_field(WholeMember member) { return row_of(member); }
 const CfgField& cfg_field(RealMember member) { return row_of(member); }
+
+QString form_name(TextMember member) { return shown_name(row_of(member)); }
+QString form_name(WholeMember member) { return shown_name(row_of(member)); }
+QString form_name(RealMember member) { return shown_name(row_of(member)); }
 
 const CfgField* cfg_field_of_form(const QString& form_name) {
     for (const CfgField& f : cfg_fields())

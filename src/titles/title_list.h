@@ -1,5 +1,5 @@
 #pragma once
-// The TXT list: filling it from a folder or from chosen files, showing it with a count,
+// The title list: filling it from a folder or from chosen files, showing it with a count,
 // reporting the selected entry, and the output folder that follows the title folder unless
 // the user chose one.
 
@@ -14,13 +14,13 @@
 namespace lt {
 
 // Display names of the entries: the file name, or "{parent}/{name}" where names repeat.
-QStringList txt_display_strings(const std::vector<QString>& items);
+QStringList title_display_strings(const std::vector<QString>& items);
 // Row texts of the list box: a title file's display name followed by the main title it will be
 // drawn with, "{name}：{main title}" (its stem when use_file_name, else its first line), so the
 // list shows what the PNG shows; a table row as "{table file name} · {row}：{main title}".
-QStringList txt_row_texts(const std::vector<TitleEntry>& entries, bool use_file_name);
+QStringList title_row_texts(const std::vector<TitleEntry>& entries, bool use_file_name);
 // The count label: "已选：{selected}/{total}".
-QString txt_count_label(std::size_t selected, std::size_t total);
+QString title_count_label(std::size_t selected, std::size_t total);
 
 // An entry's titles, with what the user should know about how they were read (each worth one
 // "[提示] {file name}：{notice}" line).
@@ -29,29 +29,29 @@ struct EntryTitles {
     QStringList notices;
 };
 
-class TxtListActions {
+class TitleListActions {
 public:
     // The rows follow "标题取TXT文件名" for as long as the actions live.
-    explicit TxtListActions(AppContext& ctx);
-    ~TxtListActions();
-    TxtListActions(const TxtListActions&) = delete;
-    TxtListActions& operator=(const TxtListActions&) = delete;
+    explicit TitleListActions(AppContext& ctx);
+    ~TitleListActions();
+    TitleListActions(const TitleListActions&) = delete;
+    TitleListActions& operator=(const TitleListActions&) = delete;
 
     TitlePair _get_titles_for_path(const QString& path) const;
     // A title file's titles as _get_titles_for_path gives them; a table row's from its cells
     // ("标题取TXT文件名" does not apply: the main-title column is the title). A row carries
     // its table's notices.
     EntryTitles titles_for_entry(const TitleEntry& entry) const;
-    // The list box's entries: one per title file, one per table row. They follow _txt_items,
+    // The list box's entries: one per title file, one per table row. They follow _title_items,
     // reading the tables again whenever the files listed there changed.
     const std::vector<TitleEntry>& entries() const;
 
-    void _set_txt_dir(const QString& folder, bool auto_select = true, const QString& select_txt = {});
-    void _add_txt_files(const QStringList& paths, bool auto_select = true);
-    void _rebuild_txt_listbox(bool auto_select = true, const std::optional<QString>& select_path = {},
+    void _set_title_dir(const QString& folder, bool auto_select = true, const QString& select_title = {});
+    void _add_title_files(const QStringList& paths, bool auto_select = true);
+    void _rebuild_title_listbox(bool auto_select = true, const std::optional<QString>& select_path = {},
                               const QString& select_name = {});
-    void _refresh_txt_list(bool auto_select = true, const QString& select_txt = {});
-    std::optional<QString> _selected_txt_path() const;
+    void _refresh_title_list(bool auto_select = true, const QString& select_title = {});
+    std::optional<QString> _selected_title_path() const;
     // The selected entry, when its file still exists.
     std::optional<TitleEntry> _selected_entry() const;
     // The entries of every selected row, in list order.
@@ -70,9 +70,9 @@ public:
     QString list_state() const;
     void restore_list_state(const QString& state);
 
-    void pick_txt_files();
-    void pick_txt_folder();
-    void clear_txt_list();
+    void pick_title_files();
+    void pick_title_folder();
+    void clear_title_list();
 
     void _apply_auto_out_dir();
     void pick_out_dir();
@@ -92,7 +92,7 @@ private:
     int form_watch_ = 0;
     mutable bool shown_use_file_name_ = false;
     mutable std::vector<TitleEntry> entries_;
-    mutable std::optional<std::vector<QString>> entries_files_;  // the _txt_items entries_ were made from
+    mutable std::optional<std::vector<QString>> entries_files_;  // the _title_items entries_ were made from
     // entry_key of the table rows removed from the list; a table listed again brings them back.
     std::set<QString> removed_rows_;
 };
