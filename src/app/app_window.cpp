@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -61,6 +62,25 @@ QString field_name_of(QWidget* field) {
 // What keeps the font a field shows from loading, the field showing a family by its name.
 std::optional<QString> shown_font_problem(const QString& shown) { return font_problem(font_field_from_shown(shown)); }
 
+// A field an undo or redo changed, tinted for a moment ("undone_flash" is on meanwhile).
+void flash_field(QWidget* field) {
+    const QPalette before = field->palette();
+    const bool filled = field->autoFillBackground();
+    QPalette tint = before;
+    const QColor mark(255, 228, 140);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button}) tint.setColor(role, mark);
+    field->setPalette(tint);
+    field->setAutoFillBackground(true);
+    field->setProperty("undone_flash", true);
+    QPointer<QWidget> guard(field);
+    QTimer::singleShot(1200, field, [guard, before, filled] {
+        if (!guard) return;
+        guard->setPalette(before);
+        guard->setAutoFillBackground(filled);
+        guard->setProperty("undone_flash", false);
+    });
+}
+
 QList<FileFilter> font_filters() {
     return {{QStringLiteral("字体"), QStringLiteral("*.ttf;*.ttc;*.otf")}, {QStringLiteral("所有文件"), QStringLiteral("*.*")}};
 }
@@ -83,7 +103,8 @@ QSize initial_window_size(const QRect& available, int content_height, int conten
     const int h = std::max(kMinimumSize.height(), std::min(wanted, available.height() - kFrameAllowance));
     // Wider than the start width when the form needs it (a larger interface font), so no
     // horizontal scroll bar shows; never wider than the screen with the frame's borders.
-    const int w = std::max(kMinimumSize.width(), std::min(std::max(kStartSize.width(), content_width), available.width() - 16));
+    const int w = content_width > kStartSize.width() ? std::min(content_width, std::max(kStartSize.width(), available.width() - 16))
+                                                     : kStartSize.width();
     return {w, h};
 }
 
@@ -212,14 +233,15 @@ void App::show_taken_step(const FormStep& step, bool undone) {
         }
         QWidget* field = page_->findChild<QWidget*>(name);
         if (!field || !field->isVisibleTo(page_)) continue;
-        // A field out of view is named in the log; the first changed one is brought into view
-        // and takes the focus, so nothing changes unseen.
+        // A field out of view is named in the log; every changed one is tinted for a moment and
+        // the first is brought into view, so nothing changes unseen. The focus stays where it
+        // was: moving it would finish an edit elsewhere.
         if (!shown_in_page(field)) ctx_.ui->log_line(QStringLiteral("[%1] %2").arg(done, field_name_of(field)));
+        flash_field(field);
         if (!first) first = field;
     }
     if (!first) return;
     if (auto* scroller = findChild<QScrollArea*>(QStringLiteral("page_scroller"))) scroller->ensureWidgetVisible(first);
-    first->setFocus(Qt::OtherFocusReason);
 }
 
 bool App::shown_in_page(QWidget* field) const {

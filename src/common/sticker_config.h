@@ -56,9 +56,9 @@ struct StickerConfig {
     QString preview_geometry;
     std::int64_t auto_open_preview = 1;
     std::int64_t use_txt_filename_as_title = 1;
-    // Shrink a main title that does not fit ("主标题自动缩小"): on for a new creator; files
-    // from before it existed keep drawing as they did.
-    std::int64_t main_auto_shrink = 1;
+    // Shrink a main title that does not fit ("主标题自动缩小"); a new creator's settings, made
+    // without a file, start with it on (load_cfg_with).
+    std::int64_t main_auto_shrink = 0;
     std::int64_t preview_safe_area = 0;
     double preview_bg_time = 0.5;  // seconds into a video background ("背景帧时间(秒)")
     std::int64_t main_spacing = 0;            // pixels between the main title's characters ("主标题字距")

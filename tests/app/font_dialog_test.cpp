@@ -74,13 +74,14 @@ TEST(FontDialog, SamplesAreDrawnOnlyForRowsThatShow) {
 }
 
 TEST(FontDialog, TheFieldsFontIsChosenAndFamiliesWithTheTitlesCharactersComeFirst) {
-    const std::vector<FontFamily> families = installed_font_families(QStringLiteral("山河故人"));
+    const std::vector<FontFamily> families = installed_font_families(QStringLiteral("山河♥"));
     ASSERT_FALSE(families.empty());
     // Every family that has the title's characters before every one that lacks some.
     const auto first_lacking = std::find_if(families.begin(), families.end(), [](const FontFamily& f) { return !f.covers; });
-    ASSERT_NE(first_lacking, families.end()) << "the colour emoji font has no Han characters";
+    ASSERT_NE(first_lacking, families.end()) << "the Kai faces have no ♥";
     EXPECT_TRUE(std::none_of(first_lacking, families.end(), [](const FontFamily& f) { return f.covers; }));
     EXPECT_TRUE(std::any_of(families.begin(), first_lacking, [](const FontFamily& f) { return f.face.path == ZENHEI; }));
+    EXPECT_EQ(first_lacking->name, QStringLiteral("AR PL UKai CN"));
 
     const struct {
         QString current;

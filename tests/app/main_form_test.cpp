@@ -164,33 +164,35 @@ TEST_F(MainFormTest, StyleRowSavesListsChoosesAndDeletesStyles) {
     QDir().mkpath(folder + QStringLiteral("/坏.json"));
     start_shown();
     auto* combo = find<QComboBox>(QStringLiteral("cbo_style"));
-    EXPECT_EQ(combo->count(), 1);
+    // The four built-in styles first.
+    EXPECT_EQ(combo->count(), 5);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("国风竖排（内置）"));
     EXPECT_EQ(combo->currentIndex(), -1) << "no style shows before one is chosen";
     EXPECT_TRUE(ui.log.contains(QStringLiteral("[样式] 无法读取，已跳过：") + folder + QStringLiteral("/坏.json")));
 
     find<QLineEdit>(QStringLiteral("var_main_size"))->setText(QStringLiteral("300"));
     ui.text_answers.push_back(QStringLiteral("剧集"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_save_style")), Qt::LeftButton);
-    ASSERT_EQ(combo->count(), 2);
-    EXPECT_EQ(combo->itemText(0), QStringLiteral("Vlog 黄"));
-    EXPECT_EQ(combo->itemText(1), QStringLiteral("剧集"));
+    ASSERT_EQ(combo->count(), 6);
+    EXPECT_EQ(combo->itemText(4), QStringLiteral("剧集"));
+    EXPECT_EQ(combo->itemText(5), QStringLiteral("Vlog 黄"));
     EXPECT_EQ(combo->currentText(), QStringLiteral("剧集"));
 
-    combo->setCurrentIndex(0);
+    combo->setCurrentIndex(5);
     emit combo->textActivated(combo->currentText());
     EXPECT_EQ(form("var_main_size"), QStringLiteral("120"));
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("var_main_color"))->text(), QStringLiteral("#FFE000"));
     EXPECT_EQ(stored().main_size, 120);
     EXPECT_TRUE(ui.messages.empty());
 
-    combo->setCurrentIndex(1);
+    combo->setCurrentIndex(4);
     emit combo->textActivated(combo->currentText());
     EXPECT_EQ(form("var_main_size"), QStringLiteral("300"));
 
     ui.yes_no_answers.push_back(true);
     QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_delete_style")), Qt::LeftButton);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/剧集.json")));
-    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->count(), 5);
     EXPECT_EQ(combo->currentIndex(), -1);
 }
 
@@ -284,7 +286,7 @@ TEST_F(MainFormTest, FontChosenByNameFillsTheFieldWithItsFace) {
     for (const auto& t : typed) {
         field->setFocus();
         field->selectAll();
-        QTest::keyClicks(field, t.typed);
+        field->insert(t.typed);  // as typed
         EXPECT_EQ(form("var_main_font"), t.value) << t.typed.toStdString();
         EXPECT_EQ(field->text(), t.typed);
     }
@@ -329,7 +331,7 @@ TEST_F(MainFormTest, ATypedOutputFolderIsKeptWhenATitleFolderIsLoaded) {
     out->setFocus();
     out->selectAll();
     const QString typed = tmp.filePath(QStringLiteral("成品"));
-    QTest::keyClicks(out, typed);
+    out->insert(typed);  // as typed: an edit by the user, not the program
     app->title_list()._set_title_dir(titles);
 
     EXPECT_EQ(out->text(), typed);
@@ -424,7 +426,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         EXPECT_FALSE(w->objectName().isEmpty()) << w->accessibleName().toStdString();
         EXPECT_TRUE(names.insert(w->objectName()).second) << w->objectName().toStdString();
     }
-    EXPECT_EQ(controls, 73);
+    EXPECT_EQ(controls, 76);
 
     const std::pair<const char*, const char*> spoken[] = {
         {"ent_out", "输出目录"},       {"var_w", "画布尺寸 w"},        {"var_h", "画布尺寸 h"},

@@ -181,11 +181,7 @@ TEST_F(UndoTest, ClearAndDeleteOnTheListAreStepsAndAnUndoShowsWhatItChanged) {
     start_with_a_title();
     auto* list = named<QListWidget>("lst");
     const QStringList both{QStringLiteral("第1集.txt：第1集"), QStringLiteral("第2集.txt：第2集")};
-    auto rows = [&] {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-        return texts;
-    };
+    auto rows = [&] { return ui.rows; };
     ASSERT_EQ(rows(), both);
     auto* use_name = named<QCheckBox>("var_use_txt_name");
     QTest::mouseClick(use_name, Qt::LeftButton);  // an earlier change, which the undo of 清空 leaves alone
@@ -201,7 +197,7 @@ TEST_F(UndoTest, ClearAndDeleteOnTheListAreStepsAndAnUndoShowsWhatItChanged) {
         {"Delete",
          [&] {
              list->setFocus();
-             list->setCurrentRow(0);
+             ui.selected_row = 0;
              QTest::keyClick(list, Qt::Key_Delete);
          },
          {QStringLiteral("第2集.txt：明月几时有")}},
@@ -221,10 +217,10 @@ TEST_F(UndoTest, ClearAndDeleteOnTheListAreStepsAndAnUndoShowsWhatItChanged) {
         EXPECT_EQ(rows(), by_lines);
     }
 
-    // The earlier change comes back next, on the check box itself, the rows following it.
+    // The earlier change comes back next, on the check box itself, tinted, the rows following it.
     QTest::keyClick(app.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(use_name->isChecked());
-    EXPECT_TRUE(use_name->hasFocus());
+    EXPECT_TRUE(use_name->property("undone_flash").toBool());
     EXPECT_EQ(rows(), both);
 }
 

@@ -109,8 +109,9 @@ TEST_F(WindowBehaviourTest, WheelOverAnUnfocusedDropDownScrollsThePageAndChanges
     ASSERT_NE(sizes, nullptr);
     EXPECT_EQ(app->preview().preview_window()->findChildren<QComboBox*>().size(), 1);
     const QSize window = app->preview().preview_window()->size();
+    const QString box = sizes->currentText();
     wheel_over(sizes, -1);
-    EXPECT_EQ(sizes->currentText(), QStringLiteral("720x520"));
+    EXPECT_EQ(sizes->currentText(), box);
     EXPECT_EQ(app->preview().preview_window()->size(), window);
     EXPECT_EQ(read_file(cfg_file()), settings);
 }

@@ -57,6 +57,8 @@ inline StickerConfig every_field_changed() {
     c.main_auto_shrink = 1;
     c.preview_safe_area = 1;
     c.preview_bg_time = 2.25;
+    c.main_spacing = -12;
+    c.seal_color = QStringLiteral("#1F4E8C");
     return c;
 }
 

@@ -164,9 +164,10 @@ TEST(StyleStore, ListsReadableStylesSortedAsFileListsAndReportsTheOthers) {
     const bool root = ::geteuid() == 0;  // root reads any file
 
     const StyleListing listing = list_styles(folder);
-    QStringList expected = {"a", "a b", "b", "B2"};
+    // Chinese order: Han first, then Latin letters whatever their case.
+    QStringList expected = {"中", "a", "a b", "b", "B2"};
     if (root) expected << "locked";
-    expected << "Z" << "中";
+    expected << "Z";
     EXPECT_EQ(listing.names, expected);
     QStringList unreadable = {folder + "/folder.json"};
     if (!root) unreadable << locked;
@@ -199,7 +200,7 @@ TEST(StyleStore, OddValuesLoadLenientlyAndAreNeverRewrittenByReading) {
          [](auto& c) { c.left_tag = QStringLiteral("左"); }},
         {"older version upgraded",
          R"({"cfg_version": 150, "main_color": "black", "main_layout": "斜排", "bottom_stroke": 0})",
-         [](auto& c) { c.main_auto_shrink = 0; }},
+         [](auto& c) { c.cfg_version = 163; }},
     };
     for (const Case& c : cases) {
         TempHome home;

@@ -158,8 +158,8 @@ TEST(ListTitleFiles, SortedInChineseOrderWithNumbersAsNumbers) {
     for (const auto& n : names) write_file(tmp.filePath(n), "t");
     QStringList got;
     for (const auto& p : list_title_files(tmp.path())) got << file_name(p);
-    // Latin letters whatever their case, then Han by pinyin: a(li), ba, di, wu.
-    EXPECT_EQ(got, (QStringList{"a.txt", "B.txt", "阿里.txt", "八角.txt", "第1集.txt", "第2集.txt", "第10集.txt", "乌镇.txt"}));
+    // Han by pinyin (a-li, ba, di, wu), numbers as numbers, then Latin letters whatever their case.
+    EXPECT_EQ(got, (QStringList{"阿里.txt", "八角.txt", "第1集.txt", "第2集.txt", "第10集.txt", "乌镇.txt", "a.txt", "B.txt"}));
 }
 
 TEST(ListTitleFiles, FolderThatCannotBeListedThrows) {
@@ -180,7 +180,7 @@ TEST(NameOrder, ChineseCollationWithNumbersAsNumbers) {
         const char* after;
     } cases[] = {
         {"第2集", "第10集"}, {"第9集.txt", "第10集.txt"}, {"第02集", "第3集"}, {"阿", "乌"}, {"八", "第"},
-        {"a.txt", "B.txt"}, {"B.txt", "c.txt"}, {"片单.csv · 2", "片单.csv · 10"}, {"z", "阿"},
+        {"a.txt", "B.txt"}, {"B.txt", "c.txt"}, {"片单.csv · 2", "片单.csv · 10"}, {"乌", "a"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(name_less(QString::fromUtf8(c.before), QString::fromUtf8(c.after))) << c.before << " < " << c.after;

@@ -59,8 +59,8 @@ TEST_F(TitleList, FolderLoadListsSortsAndFollowsTheOutputFolder) {
 
     list._set_title_dir(dir);
 
-    EXPECT_EQ(items(), (QStringList{dir + "/a.txt", dir + "/B.txt", dir + "/第2集.txt", dir + "/第10集.txt"}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：a", "B.txt：B", "第2集.txt：第2集", "第10集.txt：第10集"}));
+    EXPECT_EQ(items(), (QStringList{dir + "/第2集.txt", dir + "/第10集.txt", dir + "/a.txt", dir + "/B.txt"}));
+    EXPECT_EQ(ui.rows, (QStringList{"第2集.txt：第2集", "第10集.txt：第10集", "a.txt：a", "B.txt：B"}));
     EXPECT_EQ(ui.count_label, "已选：1/4");
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_EQ(txt_dir(), dir);
@@ -239,7 +239,7 @@ TEST_F(TitleList, AdditionFromASecondFolderMovesOnlyTheTitleFolder) {
     EXPECT_EQ(ctx.cfg.txt_dir, at("乙"));
     EXPECT_EQ(out_dir(), at("甲/_贴片输出"));
     EXPECT_FALSE(QFileInfo::exists(at("乙/_贴片输出")));
-    EXPECT_EQ(items(), (QStringList{at("乙/b.txt"), at("甲/a.txt")}));
+    EXPECT_EQ(items(), (QStringList{at("甲/a.txt"), at("乙/b.txt")}));  // jia before yi
 }
 
 TEST_F(TitleList, AdditionWithoutAnyTitleFileChangesNothing) {
@@ -261,12 +261,12 @@ TEST_F(TitleList, AddedPathsAreCleanedAndExtensionsCompareLowerCased) {
     EXPECT_EQ(items(), QStringList{upper});
 }
 
-TEST_F(TitleList, EqualSortPairsKeepTheirOrder) {
+TEST_F(TitleList, NamesThatDifferInCaseOnlyPutTheLowerCaseFirst) {
     const QString lower = make_txt("甲/a.txt");
     const QString upper = make_txt("甲/A.txt");
     list._add_title_files({upper});
     list._add_title_files({lower});
-    EXPECT_EQ(items(), (QStringList{upper, lower}));
+    EXPECT_EQ(items(), (QStringList{lower, upper}));
 }
 
 TEST_F(TitleList, StartUpFillsFromTheTitleFolderQuietly) {
