@@ -310,7 +310,8 @@ void App::wire_controls() {
     };
 
     on_click(f.btn_pick_out_dir, [this] { title_list_->pick_out_dir(); });
-    connect(f.ent_out, &QLineEdit::textEdited, this, guarded([this] { title_list_->out_dir_typed(); }));
+    connect(f.ent_out, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { guarded([this, typed] { title_list_->out_dir_typed(typed); })(); });
     on_click(f.btn_restore_auto_output, [this] { title_list_->restore_auto_output(); });
     on_click(f.btn_pick_bg, step(StepWrite::None, [this] { preview_->pick_bg(); }));
     on_click(f.btn_clear_bg, step(StepWrite::None, [this] { preview_->clear_bg(); }));

@@ -421,7 +421,11 @@ void TitleListActions::set_user_out_dir(const QString& folder) {
     ctx_.ui->log_line(QStringLiteral("[输出目录] ") + folder);
 }
 
-void TitleListActions::out_dir_typed() { ctx_.cfg.user_set_out = 1; }
+void TitleListActions::out_dir_typed(const QString& typed) {
+    // Kept in the record too: the next save (a folder loaded, 保存默认) writes it.
+    ctx_.cfg.user_set_out = 1;
+    ctx_.cfg.out_dir = trim_ws(typed);
+}
 
 void TitleListActions::pick_out_dir() {
     // The dialog opens where the output goes now, when that folder exists.

@@ -81,7 +81,7 @@ public:
     void set_user_out_dir(const QString& folder);
     // The user typed in the output field: the folder typed is their choice too, kept when a
     // title folder is loaded.
-    void out_dir_typed();
+    void out_dir_typed(const QString& typed);
     void restore_auto_output();
     void open_out_dir();
 
