@@ -9,12 +9,14 @@
 #include "app/field_check.h"
 #include "app/qt_ui.h"
 #include "app/undo_binding.h"
+#include "settings/form_history.h"
 #include "app/user_selection.h"
 #include "app/window_shortcuts.h"
 #include "app/preview_controller.h"
 #include "preview/live_refresh.h"
 #include "preview/load_check.h"
 #include "render/colour.h"
+#include "render/font_families.h"
 #include "settings/cfg_file.h"
 #include "settings/cfg_load.h"
 #include "settings/form_actions.h"
@@ -32,12 +34,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,6 +49,37 @@
 namespace lt {
 
 namespace {
+
+// The title list's place among the form values in the history: no form value is named so.
+const QString kListState = QStringLiteral("标题列表");
+
+// How a field is called in a log line: its check box text, or the name it is read out by.
+QString field_name_of(QWidget* field) {
+    if (auto* check = qobject_cast<QCheckBox*>(field)) return check->text();
+    return field->accessibleName().isEmpty() ? field->objectName() : field->accessibleName();
+}
+
+// What keeps the font a field shows from loading, the field showing a family by its name.
+std::optional<QString> shown_font_problem(const QString& shown) { return font_problem(font_field_from_shown(shown)); }
+
+// A field an undo or redo changed, tinted for a moment ("undone_flash" is on meanwhile).
+void flash_field(QWidget* field) {
+    const QPalette before = field->palette();
+    const bool filled = field->autoFillBackground();
+    QPalette tint = before;
+    const QColor mark(255, 228, 140);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button}) tint.setColor(role, mark);
+    field->setPalette(tint);
+    field->setAutoFillBackground(true);
+    field->setProperty("undone_flash", true);
+    QPointer<QWidget> guard(field);
+    QTimer::singleShot(1200, field, [guard, before, filled] {
+        if (!guard) return;
+        guard->setPalette(before);
+        guard->setAutoFillBackground(filled);
+        guard->setProperty("undone_flash", false);
+    });
+}
 
 QList<FileFilter> font_filters() {
     return {{QStringLiteral("字体"), QStringLiteral("*.ttf;*.ttc;*.otf")}, {QStringLiteral("所有文件"), QStringLiteral("*.*")}};
@@ -62,11 +97,15 @@ constexpr QSize kMinimumSize(760, 520);
 constexpr int kFrameAllowance = 40;
 }  // namespace
 
-QSize initial_window_size(const QRect& available, int content_height) {
+QSize initial_window_size(const QRect& available, int content_height, int content_width) {
     if (available.isEmpty()) return kStartSize;
     const int wanted = std::max(kStartSize.height(), content_height);
     const int h = std::max(kMinimumSize.height(), std::min(wanted, available.height() - kFrameAllowance));
-    return {kStartSize.width(), h};
+    // Wider than the start width when the form needs it (a larger interface font), so no
+    // horizontal scroll bar shows; never wider than the screen with the frame's borders.
+    const int w = content_width > kStartSize.width() ? std::min(content_width, std::max(kStartSize.width(), available.width() - 16))
+                                                     : kStartSize.width();
+    return {w, h};
 }
 
 App::App(Options options) {
@@ -105,6 +144,10 @@ App::App(Options options) {
     form_actions_ = std::make_unique<FormActions>(ctx_);
     title_list_ = std::make_unique<TitleListActions>(ctx_);
     batch_ = std::make_unique<BatchRun>(ctx_, *title_list_, *form_actions_);
+    // While the run's last box is open, 停止 no longer looks as if it could stop anything.
+    batch_->before_box = [this] {
+        if (form_.btn_stop) form_.btn_stop->setEnabled(false);
+    };
     drops_ = std::make_unique<DropActions>(ctx_, *title_list_);
     preview_ = std::make_unique<PreviewController>(ctx_, *title_list_, *form_actions_, this);
     ctx_.refresh_preview = [this] { preview_->_refresh_preview(); };
@@ -116,10 +159,14 @@ App::App(Options options) {
     _build_ui();
     // The form and the run panel at their natural heights, one above the other.
     const int content_height = page_->sizeHint().height() + splitter_->handleWidth() + bottom_->sizeHint().height();
-    resize(initial_window_size(screen() ? screen()->availableGeometry() : QRect(), content_height));
+    // The form's least width beside the scroll bar it keeps for its height.
+    const int content_width = std::max(page_->minimumSizeHint().width(), bottom_->minimumSizeHint().width()) +
+                              style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    resize(initial_window_size(screen() ? screen()->availableGeometry() : QRect(), content_height, content_width));
     _init_dnd();
     if (!migration_failure.isEmpty()) ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(migration_failure));
     title_list_->_refresh_title_list(true);
+    undo_->history().absorb();  // the list as the start found it is no step of the user's
     if (ctx_.form.flag(form_name(&StickerConfig::auto_open_preview)))
         ctx_.ui->single_shot(60, [this] { ctx_.maybe_open_preview_and_refresh(); });
     started_ = true;
@@ -165,10 +212,43 @@ void App::_build_ui() {
     qt_ui_->attach(form_.lst, form_.lbl_txt_count, form_.log, form_.progress);
     // The history starts from the form as the record filled it.
     undo_ = std::make_unique<UndoBinding>(ctx_, *form_actions_, *live_, [this] { return batch_->running(); });
+    undo_->history().add_outside_state(
+        kListState, [this] { return title_list_->list_state(); },
+        [this](const QString& state) { title_list_->restore_list_state(state); });
+    undo_->on_taken = [this](const FormStep& step, bool undone) { show_taken_step(step, undone); };
     watch_fields();
     wire_controls();
     styles_->on_list_changed = [this] { show_styles(); };
     styles_->refresh_style_list();
+}
+
+void App::show_taken_step(const FormStep& step, bool undone) {
+    const QString done = undone ? QStringLiteral("撤销") : QStringLiteral("重做");
+    QWidget* first = nullptr;
+    for (const auto& change : step.changes) {
+        const QString& name = change.first;
+        if (name == kListState) {
+            ctx_.ui->log_line(QStringLiteral("[%1] 标题列表（共 %2 个）").arg(done).arg(title_list_->entries().size()));
+            continue;
+        }
+        QWidget* field = page_->findChild<QWidget*>(name);
+        if (!field || !field->isVisibleTo(page_)) continue;
+        // A field out of view is named in the log; every changed one is tinted for a moment and
+        // the first is brought into view, so nothing changes unseen. The focus stays where it
+        // was: moving it would finish an edit elsewhere.
+        if (!shown_in_page(field)) ctx_.ui->log_line(QStringLiteral("[%1] %2").arg(done, field_name_of(field)));
+        flash_field(field);
+        if (!first) first = field;
+    }
+    if (!first) return;
+    if (auto* scroller = findChild<QScrollArea*>(QStringLiteral("page_scroller"))) scroller->ensureWidgetVisible(first);
+}
+
+bool App::shown_in_page(QWidget* field) const {
+    auto* scroller = findChild<QScrollArea*>(QStringLiteral("page_scroller"));
+    if (!scroller || !isVisible()) return false;
+    const QRect in_view = QRect(field->mapTo(scroller->viewport(), QPoint(0, 0)), field->size());
+    return scroller->viewport()->rect().contains(in_view);
 }
 
 void App::show_styles() {
@@ -191,8 +271,19 @@ void App::watch_fields() {
     }
     // A picture or font that cannot be loaded wears a red frame until it is fixed or cleared.
     show_load_readability(form_.ent_bg, background_problem);
-    for (const TextMember font : {&StickerConfig::main_font, &StickerConfig::small_font})
-        show_load_readability(page_->findChild<QLineEdit*>(form_name(font)), font_problem);
+    for (const TextMember font : {&StickerConfig::main_font, &StickerConfig::small_font}) {
+        const QString name = form_name(font);
+        QLineEdit* entry = page_->findChild<QLineEdit*>(name);
+        show_load_readability(entry, shown_font_problem);
+        // A family shown by its name keeps its file in the tooltip.
+        if (!entry) continue;
+        const auto show_file = [this, entry, name] {
+            const QString file = ctx_.form.text(name);
+            if (!file.isEmpty() && file != entry->text()) entry->setToolTip(entry->toolTip() + QLatin1Char('\n') + file);
+        };
+        connect(entry, &QLineEdit::textChanged, this, show_file);
+        show_file();
+    }
     for (const ColorButton& c : form_.color_buttons)
         show_colour_swatch(page_->findChild<QLineEdit*>(c.value), c.button);
 }
@@ -219,6 +310,8 @@ void App::wire_controls() {
     };
 
     on_click(f.btn_pick_out_dir, [this] { title_list_->pick_out_dir(); });
+    connect(f.ent_out, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { guarded([this, typed] { title_list_->out_dir_typed(typed); })(); });
     on_click(f.btn_restore_auto_output, [this] { title_list_->restore_auto_output(); });
     on_click(f.btn_pick_bg, step(StepWrite::None, [this] { preview_->pick_bg(); }));
     on_click(f.btn_clear_bg, step(StepWrite::None, [this] { preview_->clear_bg(); }));
@@ -232,16 +325,17 @@ void App::wire_controls() {
         connect(size, &QLineEdit::returnPressed, this,
                 guarded(after(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); })));
 
-    on_click(f.btn_pick_txt_files, [this] { title_list_->pick_title_files(); });
-    on_click(f.btn_pick_txt_folder, [this] { title_list_->pick_title_folder(); });
-    on_click(f.btn_clear_txt_list, [this] { title_list_->clear_title_list(); });
+    // Filling, emptying and thinning the list are steps of the history like any change of the form.
+    on_click(f.btn_pick_txt_files, step(StepWrite::None, [this] { title_list_->pick_title_files(); }));
+    on_click(f.btn_pick_txt_folder, step(StepWrite::None, [this] { title_list_->pick_title_folder(); }));
+    on_click(f.btn_clear_txt_list, step(StepWrite::None, [this] { title_list_->clear_title_list(); }));
     // The user's selections only: the list's own rebuilds select with signals blocked.
     on_user_selection(f.lst, this, guarded([this] { title_list_->_on_list_select(); }));
     connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { title_list_->show_selection_count(); }));
     // Delete takes the selected entries off the list; their files stay where they are.
     auto* remove = new QShortcut(QKeySequence(Qt::Key_Delete), f.lst, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(remove, &QShortcut::activated, this, guarded([this] {
-                if (!batch_->running()) title_list_->remove_selected_entries();
+    connect(remove, &QShortcut::activated, this, guarded([this, step] {
+                if (!batch_->running()) step(StepWrite::None, [this] { title_list_->remove_selected_entries(); })();
             }));
 
     for (QCheckBox* part : {f.chk_draw_main, f.chk_draw_bottom})
@@ -335,9 +429,19 @@ void App::fit_split() {
 
 void App::closeEvent(QCloseEvent* event) {
     if (batch_ && batch_->running()) {
+        // A close during a run is easily a slip: the run goes on unless the user says 是, and
+        // then it stops as 停止 stops it, after the title being written, and the window closes.
+        event->ignore();
+        if (close_after_run_ ||
+            !ctx_.ui->ask_yes_no(QStringLiteral("退出"), QStringLiteral("正在生成，确定要停止并退出吗？")))
+            return;
+        // The run may have ended while the question was open.
+        if (!batch_->running()) {
+            QTimer::singleShot(0, this, &QWidget::close);
+            return;
+        }
         batch_->request_stop();
         close_after_run_ = true;
-        event->ignore();
         return;
     }
     if (preview_) preview_->close_with_main_window();
@@ -360,13 +464,14 @@ void App::_init_dnd() {
 void App::logln(const QString& text) { ctx_.ui->log_line(text); }
 
 void App::pick_font(const QString& title, const QString& value) {
-    // The sample is the selected title's main line, as the overlay would show it.
+    // The sample is the selected entry's main title as the overlay draws it: a table row's
+    // cell, or a file's stem or first line as "标题取TXT文件名" says.
     QString sample = QStringLiteral("澜亭字幕坊");
-    if (const auto selected = title_list_->_selected_title_path()) {
-        const QString main = title_list_->_get_titles_for_path(*selected).main_title.trimmed();
+    if (const auto selected = title_list_->_selected_entry()) {
+        const QString main = title_list_->titles_for_entry(*selected).titles.main_title.trimmed();
         if (!main.isEmpty()) sample = main;
     }
-    const FontChoice choice = ctx_.ui->ask_font(title, sample);
+    const FontChoice choice = ctx_.ui->ask_font(title, sample, ctx_.form.text(value));
     QString path = choice.text;
     if (choice.kind == FontChoice::Cancelled) return;
     if (choice.kind == FontChoice::FromFile) path = ctx_.ui->ask_open_file(title, QString(), font_filters());

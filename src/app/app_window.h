@@ -26,14 +26,16 @@ class QtUi;
 class StyleActions;
 class TitleListActions;
 class UndoBinding;
+struct FormStep;
 
 // "澜亭字幕坊", two spaces and the publisher's address.
 QString APP_TITLE();
 
 // The size the window opens at on a screen with this available area: 980 × 960, taller when its
-// contents need more height to show without scrolling and the screen has it, but never taller
-// than the area (less room for the title bar), so it fits a 1366 × 768 laptop.
-QSize initial_window_size(const QRect& available, int content_height = 0);
+// contents need more height to show without scrolling and the screen has it, wider when they
+// need more width, but never taller or wider than the area (less room for the frame), so it
+// fits a 1366 × 768 laptop.
+QSize initial_window_size(const QRect& available, int content_height = 0, int content_width = 0);
 
 class App : public QMainWindow {
     Q_OBJECT
@@ -77,7 +79,7 @@ public:
 
 protected:
     // Closing writes nothing: an open preview goes without storing its geometry. During a run
-    // the close waits for the run to stop after the title being written.
+    // it asks first; on 是 the close waits for the run to stop after the title being written.
     void closeEvent(QCloseEvent* event) override;
     // Until the user moves the splitter, the form gets the height it needs and the log the
     // rest, but never fewer than its latest lines.
@@ -92,6 +94,10 @@ private:
     void _init_dnd();
     void wire_controls();
     void show_styles();
+    // After an undo or redo: the first field it changed in view and focused, fields out of
+    // view and the list named in the log.
+    void show_taken_step(const FormStep& step, bool undone);
+    bool shown_in_page(QWidget* field) const;
     void pick_font(const QString& title, const QString& value);
 
     AppContext ctx_;

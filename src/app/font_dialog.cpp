@@ -1,11 +1,13 @@
 #include "app/font_dialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -16,10 +18,12 @@ namespace lt {
 namespace {
 
 constexpr int kSamplePixels = 30;
-constexpr int kRowHeight = 66;
+constexpr int kRowHeight = 44;
 constexpr int kFaceRole = Qt::UserRole;
+constexpr int kCoversRole = Qt::UserRole + 1;
 
-// Draws a row's name and, under it, the sample in the row's face.
+// Draws a row's name on the left and the sample in the row's face beside it, each in a column
+// of its own, so the sample never runs over the name.
 class SampleDelegate : public QStyledItemDelegate {
 public:
     explicit SampleDelegate(FontDialog* dialog) : QStyledItemDelegate(dialog), dialog_(dialog) {}
@@ -31,19 +35,25 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const QString name = opt.text;
-        opt.text.clear();
-        QStyledItemDelegate::paint(p, opt, index);  // background and selection
+        // Only the row's background and selection come from the style: its text is drawn here.
+        const QWidget* view = opt.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, view);
         const QRect r = option.rect.adjusted(6, 2, -6, -2);
+        const int name_w = std::min(r.width() / 2, 220);
+        const QRect name_box(r.left(), r.top(), name_w, r.height());
+        const QRect sample_box(name_box.right() + 12, r.top(), std::max(0, r.right() - name_box.right() - 12), r.height());
         p->save();
-        p->setPen(opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawText(r, Qt::AlignLeft | Qt::AlignTop, name);
+        QColor pen = opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        if (!index.data(kCoversRole).toBool() && !(option.state & QStyle::State_Selected)) pen = opt.palette.color(QPalette::PlaceholderText);
+        p->setPen(pen);
+        p->drawText(name_box, Qt::AlignLeft | Qt::AlignVCenter, option.fontMetrics.elidedText(opt.text, Qt::ElideRight, name_w));
         const QImage& sample = dialog_->sample_of(index.data(kFaceRole).toString());
-        if (!sample.isNull()) {
-            const int top = r.top() + option.fontMetrics.height() + 2;
-            const int room = r.bottom() - top;
-            QImage shown = sample.height() > room ? sample.scaledToHeight(std::max(1, room), Qt::SmoothTransformation) : sample;
-            p->drawImage(QPoint(r.left(), top), shown, QRect(0, 0, std::min(shown.width(), r.width()), shown.height()));
+        if (!sample.isNull() && sample_box.width() > 0) {
+            const QImage shown =
+                sample.height() > sample_box.height() ? sample.scaledToHeight(std::max(1, sample_box.height()), Qt::SmoothTransformation) : sample;
+            const int top = sample_box.top() + (sample_box.height() - shown.height()) / 2;
+            p->drawImage(QPoint(sample_box.left(), top), shown, QRect(0, 0, std::min(shown.width(), sample_box.width()), shown.height()));
         }
         p->restore();
     }
@@ -54,7 +64,8 @@ private:
 
 }  // namespace
 
-FontDialog::FontDialog(const QString& title, const QString& sample, std::vector<FontFamily> families, QWidget* parent)
+FontDialog::FontDialog(const QString& title, const QString& sample, std::vector<FontFamily> families, QWidget* parent,
+                       const QString& current)
     : QDialog(parent), families_(std::move(families)), sample_(sample) {
     setWindowTitle(title);
     resize(520, 560);
@@ -72,9 +83,28 @@ FontDialog::FontDialog(const QString& title, const QString& sample, std::vector<
     for (const FontFamily& f : families_) {
         auto* item = new QListWidgetItem(f.name, list_);
         item->setData(kFaceRole, font_field_text(f.face));
-        item->setToolTip(f.names.join(QStringLiteral(" / ")) + u'\n' + font_field_text(f.face));
+        item->setData(kCoversRole, f.covers);
+        QString tip = f.names.join(QStringLiteral(" / ")) + u'\n' + font_field_text(f.face);
+        if (!f.covers) tip += QStringLiteral("\n缺少标题中的部分字符，将由其他字体补上");
+        item->setToolTip(tip);
     }
-    if (list_->count() > 0) list_->setCurrentRow(0);
+    // The field's font, when the list has it (by its face, else by its file); else the first.
+    const QString current_text = current.trimmed();
+    const FontLocation current_face = font_field_location(current_text);
+    int chosen = list_->count() > 0 ? 0 : -1;
+    for (int pass = 0; pass < 2 && !current_text.isEmpty(); ++pass) {
+        bool found = false;
+        for (int i = 0; i < list_->count() && !found; ++i) {
+            const QString text = list_->item(i)->data(kFaceRole).toString();
+            found = pass == 0 ? text == current_text : font_field_location(text).path == current_face.path;
+            if (found) chosen = i;
+        }
+        if (found) break;
+    }
+    if (chosen >= 0) {
+        list_->setCurrentRow(chosen);
+        list_->scrollToItem(list_->item(chosen), QAbstractItemView::PositionAtCenter);
+    }
     layout->addWidget(list_, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -92,6 +122,11 @@ FontDialog::FontDialog(const QString& title, const QString& sample, std::vector<
         wants_file_ = true;
         reject();
     });
+}
+
+void FontDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QListWidgetItem* item = list_->currentItem()) list_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 }
 
 void FontDialog::apply_filter(const QString& text) {

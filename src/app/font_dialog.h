@@ -1,8 +1,9 @@
 #pragma once
-// The font list behind the 选择 buttons of the two font fields: the installed families by name,
-// a search box, and a sample of the title drawn in each family, drawn only when its row first
-// shows, so that the list opens at once with hundreds of fonts. "从文件…" leaves for the file
-// dialog.
+// The font list behind the 选择 buttons of the two font fields: the installed families by name
+// (those that have every character of the title first, as the listing gives them), a search
+// box, and a sample of the title drawn beside each name, drawn only when its row first shows,
+// so that the list opens at once with hundreds of fonts. The field's font is chosen when the
+// list opens. "从文件…" leaves for the file dialog.
 
 #include "common/ui_port.h"
 #include "render/font_families.h"
@@ -22,7 +23,9 @@ namespace lt {
 class FontDialog : public QDialog {
     Q_OBJECT
 public:
-    FontDialog(const QString& title, const QString& sample, std::vector<FontFamily> families, QWidget* parent);
+    // current: the font field's text; its family is chosen and scrolled to.
+    FontDialog(const QString& title, const QString& sample, std::vector<FontFamily> families, QWidget* parent,
+               const QString& current = {});
 
     // What the user did, once the dialog is closed.
     FontChoice choice() const;
@@ -34,6 +37,10 @@ public:
     const QImage& sample_of(const QString& field_text);
     // How many samples were drawn so far.
     int samples_drawn() const { return static_cast<int>(samples_.size()); }
+
+protected:
+    // The chosen row in the middle of the list once the list has its size.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void apply_filter(const QString& text);

@@ -32,14 +32,22 @@ void FormBinder::declare(QObject* control, const QString& name) {
 }
 
 void FormBinder::bind(QLineEdit* entry, const QString& name) {
+    const auto same = [](const QString& text) { return text; };
+    bind(entry, name, same, same);
+}
+
+void FormBinder::bind(QLineEdit* entry, const QString& name, std::function<QString(const QString&)> shown,
+                      std::function<QString(const QString&)> stored) {
     declare(entry, name);
     QPointer<QLineEdit> guard(entry);
-    shows_[name] = [guard](const QString& value) {
-        // Rewriting an unchanged text would move the cursor of the field being typed in.
-        if (guard && guard->text() != value) guard->setText(value);
+    shows_[name] = [guard, shown, stored](const QString& value) {
+        // Rewriting an unchanged text would move the cursor of the field being typed in; a text
+        // that already stands for the value stays as typed.
+        if (guard && guard->text() != value && stored(guard->text()) != value) guard->setText(shown(value));
     };
-    connect(entry, &QLineEdit::textChanged, this, [this, name](const QString& text) {
-        if (form_.text(name) != text) form_.set_text(name, text);
+    connect(entry, &QLineEdit::textChanged, this, [this, name, stored](const QString& text) {
+        const QString value = stored(text);
+        if (form_.text(name) != value) form_.set_text(name, value);
     });
     shows_[name](form_.text(name));
 }

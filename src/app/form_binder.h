@@ -25,6 +25,10 @@ public:
 
     // Each shows the value's current text at once.
     void bind(QLineEdit* entry, const QString& name);
+    // The entry shows shown(value) and stores stored(text): a field whose value and text differ
+    // (a font's file kept, its family's name shown).
+    void bind(QLineEdit* entry, const QString& name, std::function<QString(const QString&)> shown,
+              std::function<QString(const QString&)> stored);
     void bind(QCheckBox* check, const QString& name);
     // A read-only list shows a text that is none of its items as is, without adding an item.
     void bind(QComboBox* combo, const QString& name);

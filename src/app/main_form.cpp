@@ -4,6 +4,7 @@
 #include "widgets/dropdown.h"
 #include "app/field_check.h"
 #include "app/form_binder.h"
+#include "render/font_families.h"
 #include "settings/form_field_rules.h"
 #include "settings/form_init.h"
 
@@ -62,6 +63,14 @@ public:
     }
     QLineEdit* entry(const QString& value, const QString& accessible, int chars = 0) {
         return entry(value, value, accessible, chars);
+    }
+    // A font field: the family's name shown, the font's file (and face) stored.
+    QLineEdit* font_entry(const QString& value, const QString& accessible) {
+        auto* e = new QLineEdit(page_);
+        e->setObjectName(value);
+        e->setAccessibleName(accessible);
+        binder_.bind(e, value, font_field_shown, font_field_from_shown);
+        return e;
     }
 
     QPushButton* button(const QString& text, const QString& object_name, int chars = 0, const QString& description = {}) {
@@ -330,8 +339,8 @@ void add_tag_cells(ParamGrid& grid) {
 void add_font_cells(ParamGrid& grid, MainForm& f) {
     grid.label(1, 0, QStringLiteral("主标题字体："));
     auto font_entry = [&](const QString& value, const QString& accessible) {
-        QLineEdit* e = grid.b.entry(value, accessible);
-        e->setToolTip(QStringLiteral("字体文件（.ttf / .ttc / .otf）的完整路径；留空时用系统字体"));
+        QLineEdit* e = grid.b.font_entry(value, accessible);
+        e->setToolTip(QStringLiteral("已安装字体的名称，或字体文件（.ttf / .ttc / .otf）的完整路径；留空时用系统字体"));
         return e;
     };
     grid.put(1, 1, font_entry(QStringLiteral("var_main_font"), QStringLiteral("主标题字体")), {6, 6}, 3, true);
@@ -354,12 +363,17 @@ void add_font_cells(ParamGrid& grid, MainForm& f) {
     grid.entry(2, 6, QStringLiteral("var_small_size"), QStringLiteral("小字号"), 6, {6, 0});
 }
 
+// A 取色 button for a colour field.
+QPushButton* colour_button(ParamGrid& grid, MainForm& f, const QString& value, const QString& description) {
+    auto* button = grid.b.button(QStringLiteral("取色"), QStringLiteral("btn_pick_color_") + value.mid(4), 6, description);
+    f.color_buttons.push_back({button, value});
+    return button;
+}
+
 // Colours, strokes and alpha.
 void add_colour_cells(ParamGrid& grid, MainForm& f) {
     auto color_button = [&](const QString& value, const QString& description) {
-        auto* button = grid.b.button(QStringLiteral("取色"), QStringLiteral("btn_pick_color_") + value.mid(4), 6, description);
-        f.color_buttons.push_back({button, value});
-        return button;
+        return colour_button(grid, f, value, description);
     };
 
     // Row 3: main title colours
@@ -397,6 +411,8 @@ void add_shadow_cells(ParamGrid& grid, MainForm& f) {
     grid.put(6, 0, f.chk_main_shadow, {});
     grid.label(6, 1, QStringLiteral("强度(0~255)："), {12, 0});
     grid.entry(6, 2, QStringLiteral("var_main_shadow_alpha"), QStringLiteral("主标题阴影强度(0~255)"), 6, {6, 0});
+    grid.label(6, 3, QStringLiteral("主标题字距："), {12, 0});
+    grid.entry(6, 4, QStringLiteral("var_main_spacing"), QStringLiteral("主标题字距"), 5, {6, 0});
 }
 
 // Positions, and quick centring.
@@ -443,6 +459,10 @@ void add_seal_and_copy_cells(ParamGrid& grid, MainForm& f) {
     grid.label(9, 4, QStringLiteral("裂变复制数："));
     grid.entry(9, 5, QStringLiteral("var_variant"), QStringLiteral("裂变复制数"), 6, {6, 0});
     grid.label(9, 6, QStringLiteral("(0=不复制)"), {6, 0});
+
+    grid.label(10, 0, QStringLiteral("印章颜色："));
+    grid.entry(10, 1, QStringLiteral("var_seal_color"), QStringLiteral("印章颜色"), 10, {6, 4});
+    grid.put(10, 2, colour_button(grid, f, QStringLiteral("var_seal_color"), QStringLiteral("选择印章颜色")));
 
     f.chk_keep_base_png = grid.b.check(QStringLiteral("裂变时保留基础PNG"), QStringLiteral("var_keep_base_png"));
     grid.put(10, 4, f.chk_keep_base_png, {}, 3);
@@ -493,7 +513,7 @@ void add_run_row(Builder& b, MainForm& f, QWidget* bottom, QVBoxLayout* outer) {
     f.btn_generate_selected = add(QStringLiteral("生成所选"), QStringLiteral("btn_generate_selected"), 8);
     f.btn_generate_selected->setToolTip(QStringLiteral("只为列表中选中的TXT生成PNG（Ctrl/Shift 点击可多选，Ctrl+A 全选）"));
     f.btn_generate = add(QStringLiteral("生成PNG"), QStringLiteral("btn_generate"), 8);
-    f.btn_open_preview = add(QStringLiteral("打开预览"), QStringLiteral("btn_open_preview"), 0);
+    f.btn_open_preview = add(QStringLiteral("打开预览"), QStringLiteral("btn_open_preview"), 8);
     v->addLayout(row);
     outer->addWidget(frame);
 }

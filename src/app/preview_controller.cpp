@@ -11,11 +11,11 @@
 #include "settings/save_cfg.h"
 #include "settings/compose_from_form.h"
 #include "settings/form_sync.h"
+#include "titles/title_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLabel>
 
 namespace lt {
@@ -103,8 +103,8 @@ void PreviewController::_refresh_preview() {
             shown_ = std::move(now);
         for (const QString& notice : take_font_notices()) log(QStringLiteral("[提示] %1").arg(notice));
         QStringList lines;
-        for (const QString& hint : read_notices + overlay.notes.texts())
-            lines << QStringLiteral("[提示] %1：%2").arg(QFileInfo(entry->path).fileName(), hint);
+        for (const QString& notice : read_notices) lines << hint_line(file_name(entry->path), notice);
+        for (const QString& note : overlay.notes.texts()) lines << hint_line(entry_name(*entry), note);
         window_->set_notices(notice_source, lines);
         const QString safe_area = safe_areas_on() ? safe_area_notice(safe_area_hits(overlay.meta)) : QString();
         window_->set_notices(SAFE_AREA_NOTICE, safe_area.isEmpty() ? QStringList() : QStringList{safe_area});

@@ -12,8 +12,10 @@
 #include "settings/form_actions.h"
 #include "titles/title_list.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 #include <QPointer>
 #include <QTimer>
 
@@ -96,6 +98,7 @@ private:
     QSize preview_frame_size() const;
     void fit_box_beside_owner();
     void place_beside_owner();
+    QList<QRect> rows_kept_clear() const;
     void _apply_preview_box();
     // The box the settings hold, each side clamped into int.
     QSize stored_preview_box() const;

@@ -50,9 +50,13 @@ void PreviewController::open_preview_window() {
         _apply_preview_box();
         if (stored) {
             window_->move(stored->x, stored->y);
+            // The main window may stand elsewhere now: a place over its run row or its 样式
+            // row moves off them.
+            if (owner_ && owner_->screen() &&
+                covers_any(QRect(QPoint(stored->x, stored->y), preview_frame_size()), rows_kept_clear()))
+                place_beside_owner();
         } else {
             fit_box_beside_owner();
-            place_beside_owner();
         }
         window_->show();
         _refresh_preview();
@@ -68,16 +72,34 @@ QSize PreviewController::preview_frame_size() const {
     return window_->size() + (owner_->frameGeometry().size() - owner_->size());
 }
 
+QList<QRect> PreviewController::rows_kept_clear() const {
+    // The run row with the log, and the 样式 row with 关于: what the preview covers only when
+    // nothing else will do.
+    QList<QRect> rows;
+    if (!owner_) return rows;
+    if (const QWidget* run_panel = owner_->findChild<QWidget*>(QStringLiteral("run_panel")))
+        rows << QRect(run_panel->mapToGlobal(QPoint(0, 0)), run_panel->size());
+    QRect style_row;
+    for (const char* name : {"cbo_style", "btn_save_style", "btn_delete_style", "btn_about"})
+        if (const QWidget* w = owner_->findChild<QWidget*>(QString::fromLatin1(name)); w && w->isVisible())
+            style_row |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    if (!style_row.isNull()) rows << style_row;
+    return rows;
+}
+
 void PreviewController::fit_box_beside_owner() {
     if (!window_ || !owner_ || !owner_->screen()) return;
     const QRect available = owner_->screen()->availableGeometry();
     const QRect main = owner_->frameGeometry();
     // A first opening: a box of the canvas's orientation with room beside the main window stays;
-    // else the largest offered box of that orientation that has room there, when there is one.
+    // else the largest offered box of that orientation with room there; without room beside,
+    // the largest of that orientation that leaves the run row and the 样式 row uncovered.
     const bool portrait = ctx_.cfg.canvas_h > ctx_.cfg.canvas_w;
     const bool box_portrait = ctx_.cfg.preview_box_h > ctx_.cfg.preview_box_w;
-    if (box_portrait == portrait && fits_beside(main, preview_frame_size(), available)) return;
-    const std::int64_t was_w = ctx_.cfg.preview_box_w, was_h = ctx_.cfg.preview_box_h;
+    if (box_portrait == portrait && fits_beside(main, preview_frame_size(), available)) {
+        place_beside_owner();
+        return;
+    }
     QList<QSize> boxes, frames;
     for (const QString& text : PREVIEW_SIZES()) {
         const auto box = parse_box_size(text);
@@ -88,20 +110,19 @@ void PreviewController::fit_box_beside_owner() {
         boxes << *box;
         frames << preview_frame_size();
     }
-    const auto best = largest_fitting_beside(main, frames, available);
-    ctx_.cfg.preview_box_w = best ? boxes[*best].width() : was_w;
-    ctx_.cfg.preview_box_h = best ? boxes[*best].height() : was_h;
+    if (boxes.isEmpty()) return;
+    const PreviewPlace place = place_first_preview(main, rows_kept_clear(), frames, available);
+    ctx_.cfg.preview_box_w = boxes[place.frame].width();
+    ctx_.cfg.preview_box_h = boxes[place.frame].height();
     _apply_preview_box();
     set_combo_text(window_->size_combo(), QStringLiteral("%1x%2").arg(ctx_.cfg.preview_box_w).arg(ctx_.cfg.preview_box_h));
+    window_->move(place.at);
 }
 
 void PreviewController::place_beside_owner() {
     if (!window_ || !owner_ || !owner_->screen()) return;
-    // The run row and the log are covered only when nothing else will do.
-    QRect keep_clear;
-    if (const QWidget* run_panel = owner_->findChild<QWidget*>(QStringLiteral("run_panel")))
-        keep_clear = QRect(run_panel->mapToGlobal(QPoint(0, 0)), run_panel->size());
-    window_->move(place_beside(owner_->frameGeometry(), keep_clear, preview_frame_size(), owner_->screen()->availableGeometry()));
+    window_->move(place_beside(owner_->frameGeometry(), rows_kept_clear(), preview_frame_size(),
+                               owner_->screen()->availableGeometry()));
 }
 
 void PreviewController::build_window() {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,8 +163,8 @@ QString QtUi::ask_folder(const QString& title, const QString& dir) {
     return QFileDialog::getExistingDirectory(window_, title, dir);
 }
 
-FontChoice QtUi::ask_font(const QString& title, const QString& sample) {
-    FontDialog dialog(title, sample, installed_font_families(), window_);
+FontChoice QtUi::ask_font(const QString& title, const QString& sample, const QString& current) {
+    FontDialog dialog(title, sample, installed_font_families(sample), window_, current);
     dialog.exec();
     return dialog.choice();
 }
@@ -175,10 +176,16 @@ QString QtUi::ask_color(const QString& title, const QString& initial) {
 }
 
 std::optional<QString> QtUi::ask_text(const QString& title, const QString& label, const QString& initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(window_, title, label, QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog dialog(window_);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    // Wide enough for its title in the window manager's title bar beside the close button, and
+    // for a name of a dozen characters.
+    const QFontMetrics metrics(dialog.font());
+    dialog.setMinimumWidth(std::max(metrics.horizontalAdvance(title) * 2 + 120, metrics.horizontalAdvance(QStringLiteral("国")) * 24));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 bool QtUi::ask_yes_no(const QString& title, const QString& text) {
@@ -205,6 +212,11 @@ void QtUi::show_title_rows(const QStringList& rows, const QString& count_label, 
         list_->setCurrentRow(*select_row);
         list_->scrollToItem(list_->item(*select_row));
     }
+}
+
+void QtUi::retext_title_rows(const QStringList& rows) {
+    if (!list_) return;
+    for (int i = 0; i < list_->count() && i < rows.size(); ++i) list_->item(i)->setText(rows[i]);
 }
 
 void QtUi::show_title_count(const QString& count_label) {

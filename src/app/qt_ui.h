@@ -44,7 +44,7 @@ public:
     QString ask_open_file(const QString& title, const QString& dir, const QList<FileFilter>& filters) override;
     QString ask_folder(const QString& title, const QString& dir) override;
     QString ask_color(const QString& title, const QString& initial) override;
-    FontChoice ask_font(const QString& title, const QString& sample) override;
+    FontChoice ask_font(const QString& title, const QString& sample, const QString& current) override;
     std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) override;
     bool ask_yes_no(const QString& title, const QString& text) override;
 
@@ -52,6 +52,7 @@ public:
     bool open_folder(const QString& path) override;
 
     void show_title_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
+    void retext_title_rows(const QStringList& rows) override;
     std::optional<int> selected_title_row() const override;
     std::vector<int> selected_title_rows() const override;
     void show_title_count(const QString& count_label) override;

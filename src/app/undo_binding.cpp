@@ -110,16 +110,16 @@ void UndoBinding::after_change(StepWrite write) {
 void UndoBinding::undo() {
     if (resting_()) return;
     typing_.clear();
-    if (const auto step = history_.undo()) take_effect(*step);
+    if (const auto step = history_.undo()) take_effect(*step, true);
 }
 
 void UndoBinding::redo() {
     if (resting_()) return;
     typing_.clear();
-    if (const auto step = history_.redo()) take_effect(*step);
+    if (const auto step = history_.redo()) take_effect(*step, false);
 }
 
-void UndoBinding::take_effect(const FormStep& step) {
+void UndoBinding::take_effect(const FormStep& step, bool undone) {
     live_.cancel();
     ctx_.clear_drag_target();
     switch (step.write) {
@@ -135,6 +135,7 @@ void UndoBinding::take_effect(const FormStep& step) {
         break;
     }
     history_.absorb();
+    on_taken(step, undone);
 }
 
 }  // namespace lt

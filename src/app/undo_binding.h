@@ -44,12 +44,16 @@ public:
     void undo();
     void redo();
 
+    // After a step was taken back (undone) or again, with the form and the outside state
+    // already put back: the window shows what changed.
+    std::function<void(const FormStep& step, bool undone)> on_taken = [](const FormStep&, bool) {};
+
 protected:
     // Line edits keep their own undo for other keys: the history's keys go to the history.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void take_effect(const FormStep& step);
+    void take_effect(const FormStep& step, bool undone);
 
     AppContext& ctx_;
     FormActions& actions_;

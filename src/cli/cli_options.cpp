@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "render/font.h"
 #include "settings/cfg_fields.h"
+#include "render/colour.h"
 #include "render/font_families.h"
 
 #include <QDir>
@@ -55,12 +56,17 @@ double read_seconds(const QString& option, const QString& value, double lo, doub
     return std::clamp(*v, lo, hi);
 }
 
-int read_copies(const QString& option, const QString& value) {
+// A whole number clamped to the field's range; zh and en say what is expected.
+int read_whole_field(const QString& option, const QString& value, WholeMember member, const QString& zh, const QString& en) {
     const auto n = parse_whole(value);
     if (!n)
-        usage(QStringLiteral("%1 的值应为整数：%2").arg(option, value),
-              QStringLiteral("%1 expects a whole number: %2").arg(option, value));
-    return static_cast<int>(clamp_to_field(*n, &StickerConfig::make_variant_copies));
+        usage(QStringLiteral("%1 的值应为%2：%3").arg(option, zh, value), QStringLiteral("%1 expects %2: %3").arg(option, en, value));
+    return static_cast<int>(clamp_to_field(*n, member));
+}
+
+int read_copies(const QString& option, const QString& value) {
+    return read_whole_field(option, value, &StickerConfig::make_variant_copies, QStringLiteral("整数"),
+                            QStringLiteral("a whole number"));
 }
 
 QString read_layout(const QString& option, const QString& value) {
@@ -81,18 +87,36 @@ QString read_columns(const QString& option, const QString& value) {
 }
 
 // An empty value asks for the system fonts, as an empty font field does; a path that names no
-// file would silently fall back to them, so it is refused here. A folder, pipe or device is no
-// font either: the message says what it is.
+// file and no installed family would silently fall back to them, so it is refused here. A
+// folder, pipe or device is no font either: the message says what it is.
 QString read_font(const QString& option, const QString& value) {
-    const QString v = trim_ws(value);
+    // A family's name as the window's font list shows it, when no file goes by that name here.
+    const QString v = font_field_from_shown(trim_ws(value));
     if (const auto kind = non_regular_kind(v))
         usage(QStringLiteral("%1 无法加载字体：%2（%3，不是普通文件）").arg(option, value, *kind),
               QStringLiteral("%1: cannot load font: %2 (%3, not a regular file)").arg(option, value, english_kind(*kind)));
     // "path#index" names a face of a collection, as the window's font list stores it.
     if (!v.isEmpty() && !QFileInfo(font_field_location(v).path).isFile())
-        usage(QStringLiteral("%1 的字体文件不存在：%2").arg(option, value),
-              QStringLiteral("%1: no such font file: %2").arg(option, value));
+        usage(QStringLiteral("%1 的字体文件或已安装的字体不存在：%2").arg(option, value),
+              QStringLiteral("%1: no such font file or installed font family: %2").arg(option, value));
     return v;
+}
+
+int read_spacing(const QString& option, const QString& value) {
+    return read_whole_field(option, value, &StickerConfig::main_spacing, QStringLiteral("整数（像素，可为负）"),
+                            QStringLiteral("a whole number of pixels (may be negative)"));
+}
+
+QString read_colour(const QString& option, const QString& value) {
+    const std::optional<Rgba> c = read_hex_rgb(value);
+    if (!c)
+        usage(QStringLiteral("%1 的值应为颜色 #RRGGBB 或 #RGB：%2").arg(option, value),
+              QStringLiteral("%1 expects a colour #RRGGBB or #RGB: %2").arg(option, value));
+    return QStringLiteral("#%1%2%3")
+        .arg(int{c->r}, 2, 16, QLatin1Char('0'))
+        .arg(int{c->g}, 2, 16, QLatin1Char('0'))
+        .arg(int{c->b}, 2, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 QString read_folder_text(const QString& option, const QString& value) {
@@ -172,6 +196,8 @@ CliOptions parse_cli_args(const QStringList& args) {
         else if (name == QStringLiteral("--opening")) o.opening = read_seconds(name, value(), 0.5, 30);
         else if (name == QStringLiteral("--fade")) o.fade = read_seconds(name, value(), 0, 3);
         else if (name == QStringLiteral("--reencode-all")) { no_value(); o.reencode_all = true; }
+        else if (name == QStringLiteral("--main-spacing")) o.main_spacing = read_spacing(name, value());
+        else if (name == QStringLiteral("--seal-color")) o.seal_color = read_colour(name, value());
         else usage(QStringLiteral("未知选项：%1").arg(arg), QStringLiteral("unknown option: %1").arg(arg));
     }
     return o;
@@ -197,6 +223,8 @@ void apply_to_form(const CliOptions& o, FormValues& form) {
     if (o.no_main) form.set_flag(form_name(&StickerConfig::gen_main), false);
     if (o.no_bottom) form.set_flag(form_name(&StickerConfig::gen_bottom), false);
     if (o.fit) form.set_flag(form_name(&StickerConfig::main_auto_shrink), true);
+    if (o.main_spacing) form.set_text(form_name(&StickerConfig::main_spacing), QString::number(*o.main_spacing));
+    if (o.seal_color) form.set_text(form_name(&StickerConfig::seal_color), *o.seal_color);
 }
 
 }  // namespace lt::cli

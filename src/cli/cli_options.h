@@ -31,7 +31,7 @@ struct CliOptions {
     std::optional<int> width, height;   // clamped to 200..4000 and 200..8000
     std::optional<QString> layout;      // "竖排" or "横排"
     std::optional<QString> columns;     // "不分列", "按空格" or "自动"
-    std::optional<QString> main_font;   // empty: the system fonts
+    std::optional<QString> main_font;   // a font field's text (a file or an installed family's face); empty: the system fonts
     std::optional<QString> small_font;
     bool no_main = false;
     bool no_bottom = false;
@@ -40,6 +40,8 @@ struct CliOptions {
     std::optional<double> opening;      // seconds, clamped to 0.5..30 (as "片头时长(秒)")
     std::optional<double> fade;         // seconds, clamped to 0..3 (as "淡出(秒)")
     bool reencode_all = false;          // as "整段重编码"
+    std::optional<int> main_spacing;    // pixels between the main title's characters, clamped as the field
+    std::optional<QString> seal_color;  // as "#RRGGBB"
     QStringList paths;                  // title files and folders, in the given order
 };
 

@@ -1,6 +1,7 @@
 #include "cli/cli_style.h"
 
 #include "cli/cli_options.h"
+#include "settings/builtin_styles.h"
 #include "settings/style_store.h"
 
 #include <QFileInfo>
@@ -31,6 +32,9 @@ StickerConfig read_cli_style(const QString& value, const QString& styles_folder)
         const QString path = style_file_for(styles_folder, name);
         if (QFileInfo::exists(path)) return read_or_refuse(value, path);
     }
+    // A style that comes with the program, by its name with or without "（内置）".
+    if (!holds_folder(value))
+        if (auto builtin = builtin_style(name)) return *builtin;
     if (value.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) || holds_folder(value)) return read_or_refuse(value, value);
     usage(QStringLiteral("--style 找不到样式：%1（样式文件夹：%2）").arg(value, styles_folder),
           QStringLiteral("--style: no such style: %1 (styles folder: %2)").arg(value, styles_folder));

@@ -1,5 +1,7 @@
 #include "cli/console_ui.h"
 
+#include "cli/english_messages.h"
+
 #include <QByteArray>
 
 #include <unistd.h>
@@ -19,7 +21,8 @@ void ConsoleUi::write_line(std::FILE* stream, const QString& text) {
 void ConsoleUi::message(MessageKind kind, const QString& title, const QString& text) {
     // The completion box repeats the summary line; errors and warnings are what a script needs.
     if (kind == MessageKind::Info) return;
-    write_line(err_, title + QStringLiteral("：") + text);
+    // Bilingual like the help: the Chinese as the window words it, then the English.
+    write_line(err_, title + QStringLiteral("：") + text + QStringLiteral(" / ") + english_message(title, text));
 }
 
 void ConsoleUi::log_line(const QString& text) {

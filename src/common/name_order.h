@@ -1,15 +1,16 @@
 #pragma once
-// The one order of file and style lists: names lower-cased, then compared code point by code
-// point (not by the locale), so a list reads the same on every machine.
+// The one order of file, title and style lists: Chinese collation (pinyin for Han characters,
+// Latin letters alphabetically whatever their case) with runs of digits compared as numbers, so
+// 第2集 comes before 第10集. ICU's collator for "zh" decides; the same on every machine.
 
+#include <QByteArray>
 #include <QString>
-
-#include <vector>
 
 namespace lt {
 
-std::vector<char32_t> lower_codepoints(const QString& s);
+// A key whose byte order is the names' order (compare with <).
+QByteArray name_sort_key(const QString& name);
 
-bool codepoint_less(const QString& a, const QString& b);
+bool name_less(const QString& a, const QString& b);
 
 }  // namespace lt

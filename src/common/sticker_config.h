@@ -56,10 +56,14 @@ struct StickerConfig {
     QString preview_geometry;
     std::int64_t auto_open_preview = 1;
     std::int64_t use_txt_filename_as_title = 1;
-    std::int64_t main_auto_shrink = 0;  // shrink a main title that does not fit ("主标题自动缩小")
+    // Shrink a main title that does not fit ("主标题自动缩小"); a new creator's settings, made
+    // without a file, start with it on (load_cfg_with).
+    std::int64_t main_auto_shrink = 0;
     std::int64_t preview_safe_area = 0;
     double preview_bg_time = 0.5;  // seconds into a video background ("背景帧时间(秒)")
     QString main_columns = QStringLiteral("自动");  // a vertical main title in columns ("竖排分列")
+    std::int64_t main_spacing = 0;            // pixels between the main title's characters ("主标题字距")
+    QString seal_color = QStringLiteral("#DC2323");  // the seal's fill ("印章颜色")
     QString video_dir;              // clips to burn the titles into ("视频文件夹"); empty: PNGs only
     double opening_seconds = 2.0;   // the title held whole over a clip's opening ("片头时长(秒)")
     double fade_seconds = 0.4;      // then faded out over ("淡出(秒)"); 0 cuts

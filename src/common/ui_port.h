@@ -55,11 +55,12 @@ public:
     virtual QString ask_color(const QString& title, const QString& initial) = 0;
     // One line of text, starting from initial; nothing when cancelled.
     virtual std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) = 0;
-    // The installed fonts by family name, each showing sample drawn in it. Where no such list
-    // can be shown the answer is to pick a file.
-    virtual FontChoice ask_font(const QString& title, const QString& sample) {
+    // The installed fonts by family name, each showing sample drawn in it, the font field's
+    // current text chosen. Where no such list can be shown the answer is to pick a file.
+    virtual FontChoice ask_font(const QString& title, const QString& sample, const QString& current) {
         (void)title;
         (void)sample;
+        (void)current;
         return {FontChoice::FromFile, {}};
     }
     // A question with the answers yes and no; true for yes.
@@ -74,6 +75,8 @@ public:
     // The title list box: replaces its rows and count label, selects a row (or none) and
     // scrolls it into view. A row selected here is not a user selection.
     virtual void show_title_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) = 0;
+    // New texts for the rows shown, in the same order; the selection and the view stay.
+    virtual void retext_title_rows(const QStringList& rows) { (void)rows; }
     // The first selected row of the list box, if any.
     virtual std::optional<int> selected_title_row() const = 0;
     // Every selected row, in ascending order.

@@ -28,6 +28,14 @@ std::pair<QPoint, QPoint> right_and_left(const QRect& main, const QSize& size, c
 
 }  // namespace
 
+QSize frame_size(const QSize& client, const FrameMargins& m) {
+    return {client.width() + m.left + m.right, client.height() + m.top + m.bottom};
+}
+
+bool covers_any(const QRect& frame, const QList<QRect>& keep_clear) {
+    return std::any_of(keep_clear.begin(), keep_clear.end(), [&](const QRect& r) { return overlap_area(frame, r) > 0; });
+}
+
 bool fits_beside(const QRect& main, const QSize& size, const QRect& available) {
     const auto [right, left] = right_and_left(main, size, available);
     return available.contains(QRect(right, size)) || available.contains(QRect(left, size));
@@ -46,7 +54,7 @@ std::optional<qsizetype> largest_fitting_beside(const QRect& main, const QList<Q
     return best;
 }
 
-QPoint place_beside(const QRect& main, const QRect& keep_clear, const QSize& size, const QRect& available) {
+QPoint place_beside(const QRect& main, const QList<QRect>& keep_clear, const QSize& size, const QRect& available) {
     const int left_most = available.left();
     const int right_most = available.right() + 1 - size.width();
     const int top_most = available.top();
@@ -66,7 +74,9 @@ QPoint place_beside(const QRect& main, const QRect& keep_clear, const QSize& siz
                               clamped(main.bottom() + 1 + kGap, top_most, bottom_most)};
     auto cost = [&](const QPoint& p) {
         const QRect r(p, size);
-        return std::pair(overlap_area(r, keep_clear), overlap_area(r, main));
+        long long kept = 0;
+        for (const QRect& k : keep_clear) kept += overlap_area(r, k);
+        return std::pair(kept, overlap_area(r, main));
     };
     QPoint best(xs.front(), ys.front());
     auto best_cost = cost(best);
@@ -80,6 +90,23 @@ QPoint place_beside(const QRect& main, const QRect& keep_clear, const QSize& siz
         }
     }
     return best;
+}
+
+PreviewPlace place_first_preview(const QRect& main, const QList<QRect>& keep_clear, const QList<QSize>& frames,
+                                 const QRect& available) {
+    if (frames.isEmpty()) return {};
+    if (const auto beside = largest_fitting_beside(main, frames, available))
+        return {*beside, place_beside(main, keep_clear, frames[*beside], available)};
+    std::vector<qsizetype> by_area(static_cast<std::size_t>(frames.size()));
+    for (qsizetype i = 0; i < frames.size(); ++i) by_area[static_cast<std::size_t>(i)] = i;
+    auto area = [&](qsizetype i) { return static_cast<long long>(frames[i].width()) * frames[i].height(); };
+    std::stable_sort(by_area.begin(), by_area.end(), [&](qsizetype a, qsizetype b) { return area(a) > area(b); });
+    for (const qsizetype i : by_area) {
+        const QPoint at = place_beside(main, keep_clear, frames[i], available);
+        if (!covers_any(QRect(at, frames[i]), keep_clear)) return {i, at};
+    }
+    const qsizetype smallest = by_area.back();
+    return {smallest, place_beside(main, keep_clear, frames[smallest], available)};
 }
 
 }  // namespace lt

@@ -11,10 +11,33 @@
 
 namespace lt {
 
-// main: the main window's frame on the screen; keep_clear: the part of it the preview covers
-// only when nothing else will do (the run row and the log); size: the preview window's frame
-// size; available: the screen's available area. The top-left corner for the preview's frame.
-QPoint place_beside(const QRect& main, const QRect& keep_clear, const QSize& size, const QRect& available);
+// The window manager's frame around a window's client area: title bar and borders. Zero where
+// there is no window manager (or it has not said yet).
+struct FrameMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The frame a client area of this size takes with these margins.
+QSize frame_size(const QSize& client, const FrameMargins& margins);
+
+// main: the main window's frame on the screen; keep_clear: the parts of it the preview covers
+// only when nothing else will do (the run row and the log, the 样式 row); size: the preview
+// window's frame size; available: the screen's available area. The top-left corner for the
+// preview's frame.
+QPoint place_beside(const QRect& main, const QList<QRect>& keep_clear, const QSize& size, const QRect& available);
+
+// Whether a frame at this place covers any of keep_clear.
+bool covers_any(const QRect& frame, const QList<QRect>& keep_clear);
+
+// A first opening: which of the offered frames (all of the canvas's shape) and where. The
+// largest with room beside the main window; without room beside, the largest whose place covers
+// none of keep_clear; when every one would, the smallest, where it covers the least.
+struct PreviewPlace {
+    qsizetype frame = 0;
+    QPoint at;
+};
+PreviewPlace place_first_preview(const QRect& main, const QList<QRect>& keep_clear, const QList<QSize>& frames,
+                                 const QRect& available);
 
 // Whether a frame of this size fits beside main, on its right or its left, inside available.
 bool fits_beside(const QRect& main, const QSize& size, const QRect& available);

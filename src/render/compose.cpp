@@ -33,8 +33,8 @@ struct MainGroup {
 MainGroup layout_main_group(const ComposeParams& p, const Font& main_font, const QStringList& columns,
                             const QString& sub, const Font* sub_font) {
     MainGroup g;
-    const int spacing = p.horizontal ? 6 : 8;
-    g.block = p.horizontal ? layout_text(main_font, columns.value(0), spacing, Align::Center, false)
+    const int spacing = p.horizontal ? 6 : 8 + p.main_spacing;
+    g.block = p.horizontal ? layout_text(main_font, columns.value(0), spacing, Align::Center, false, p.main_spacing)
                            : layout_columns(main_font, columns, spacing);
     const Box mb = measured_box(g.block);
     g.tw = mb.x1 - mb.x0, g.th = mb.y1 - mb.y0;
@@ -78,7 +78,7 @@ TextPaint tag_paint(const ComposeParams& p) {
 // The subtitle is always a light, unstroked line with a soft shadow.
 constexpr TextPaint SUB_PAINT{{255, 255, 255, 220}, {0, {0, 0, 0, 0}}, {true, {1, 1}, 120}};
 SealPaint seal_paint(const ComposeParams& p) {
-    return {p.seal_w, p.seal_h, {220, 35, 35, 235}, {255, 255, 255, 245}, p.seal_r, true};
+    return {p.seal_w, p.seal_h, p.seal_fill, {255, 255, 255, 245}, p.seal_r, true};
 }
 
 // The bottom bar laid out: the left tag, the seal's text and the right tag, where the tags stand,

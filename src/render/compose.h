@@ -62,6 +62,10 @@ struct ComposeParams {
     ColumnMode columns = ColumnMode::Off;
     QString left_tag, right_tag, seal_text;
     int seal_w = 70, seal_h = 88, seal_r = 14;
+    Rgba seal_fill{220, 35, 35, 235};
+    // Pixels added between the main title's characters: to the line pitch of a vertical title,
+    // between the character clusters of a horizontal one. Negative draws them closer.
+    int main_spacing = 0;
     // Shrink the main size, in whole pixels down to MIN_FITTED_MAIN_SIZE, until the main title
     // and its subtitle fit inside the canvas without touching the bottom bar. A title set in
     // columns automatically is shrunk only when even its most columns do not fit.

@@ -37,22 +37,35 @@ int name_rank(const QString& lang) {
     return 2;
 }
 
+// Whether the font's characters include every one of the text that needs a glyph.
+bool charset_covers(FcPattern* font, const std::u32string& text) {
+    if (text.empty()) return true;
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return false;
+    return std::all_of(text.begin(), text.end(), [&](char32_t c) { return FcCharSetHasChar(chars, c) == FcTrue; });
+}
+
 struct Candidate {
     QStringList names;  // shown name first
     FontLocation face;
+    bool covers = true;
     // Nearness to an upright regular face of normal width, then the file's first faces.
     std::tuple<int, int, int, int, QString> rank;
 };
 
 }  // namespace
 
-std::vector<FontFamily> installed_font_families() {
+std::vector<FontFamily> installed_font_families(const QString& cover_first) {
     std::vector<FontFamily> out;
     if (!FcInit()) return out;
+    // The characters that need a glyph: spaces and controls draw with any font.
+    std::u32string wanted;
+    for (const char32_t c : cover_first.toStdU32String())
+        if (!QChar::isSpace(c) && QChar::isPrint(c) && wanted.find(c) == std::u32string::npos) wanted += c;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT,
-                                            FC_WIDTH, nullptr);
+                                            FC_WIDTH, wanted.empty() ? nullptr : FC_CHARSET, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -76,6 +89,7 @@ std::vector<FontFamily> installed_font_families() {
         for (const auto& [rank, name] : ranked)
             if (!c.names.contains(name)) c.names << name;
         c.face = {file, fc_number(font, FC_INDEX, 0)};
+        c.covers = charset_covers(font, wanted);
         c.rank = {fc_number(font, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN ? 0 : 1,
                   std::abs(fc_number(font, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR),
                   std::abs(fc_number(font, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL), c.face.index, file};
@@ -85,10 +99,11 @@ std::vector<FontFamily> installed_font_families() {
     }
     FcFontSetDestroy(fonts);
 
-    for (auto& [key, c] : best) out.push_back({c.names.front(), c.names, c.face});
+    for (auto& [key, c] : best) out.push_back({c.names.front(), c.names, c.face, c.covers});
     std::sort(out.begin(), out.end(), [](const FontFamily& a, const FontFamily& b) {
         return std::tie(a.name, a.face.path, a.face.index) < std::tie(b.name, b.face.path, b.face.index);
     });
+    std::stable_partition(out.begin(), out.end(), [](const FontFamily& f) { return f.covers; });
     return out;
 }
 
@@ -116,6 +131,31 @@ Image draw_font_sample(const FontLocation& face, const QString& text, int px) {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+namespace {
+
+const std::vector<FontFamily>& families_once() {
+    static const std::vector<FontFamily> families = installed_font_families();
+    return families;
+}
+
+}  // namespace
+
+QString font_field_shown(const QString& field_text) {
+    if (field_text.isEmpty()) return field_text;
+    for (const FontFamily& f : families_once())
+        if (font_field_text(f.face) == field_text) return f.name;
+    return field_text;
+}
+
+QString font_field_from_shown(const QString& shown) {
+    const QString name = shown.trimmed();
+    if (name.isEmpty() || QFileInfo::exists(name) || name.contains(QLatin1Char('/'))) return shown;
+    for (const FontFamily& f : families_once())
+        for (const QString& n : f.names)
+            if (n.compare(name, Qt::CaseInsensitive) == 0) return font_field_text(f.face);
+    return shown;
 }
 
 QString font_field_text(const FontLocation& face) {

@@ -22,11 +22,13 @@ struct FontFamily {
     QString name;       // as shown: the Simplified Chinese name where the font has one
     QStringList names;  // every name the family goes by, shown name first
     FontLocation face;  // its upright regular face (the nearest to it)
+    bool covers = true;  // that face has every character of the text the listing was asked about
 };
 
 // The families fontconfig knows of, outline fonts only, sorted by shown name (code point order,
-// so the Latin names come before the Chinese ones). Asked anew on every call.
-std::vector<FontFamily> installed_font_families();
+// so the Latin names come before the Chinese ones). Asked anew on every call. With a text to
+// cover, the families whose face has all of its characters come first, the others after them.
+std::vector<FontFamily> installed_font_families(const QString& cover_first = {});
 
 // The families whose names contain the text, in any letter case; all of them for blank text.
 std::vector<FontFamily> filter_font_families(const std::vector<FontFamily>& families, const QString& text);
@@ -42,5 +44,12 @@ QString font_field_text(const FontLocation& face);
 // when the name ends in "#" and digits; otherwise such an ending gives the face index of the
 // file before it. Anything else is the text itself, at index 0.
 FontLocation font_field_location(const QString& text);
+
+// A font field as the window shows it: the family's name for the regular face of an installed
+// family, the text itself for anything else. The installed families are read once a process.
+QString font_field_shown(const QString& field_text);
+// Back from what was typed or shown: an installed family's name (any of its names, in any letter
+// case) is its regular face's field text, unless a file goes by that name; anything else stays.
+QString font_field_from_shown(const QString& shown);
 
 }  // namespace lt

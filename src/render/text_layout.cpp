@@ -36,7 +36,7 @@ struct ShapedLine {
 
 // Shapes one run of characters with one face and appends it to the line.
 void shape_run(const FontFace& face, const std::vector<char32_t>& chars, bool vertical_forms, int font,
-               std::int64_t y_shift, ShapedLine& line) {
+               std::int64_t y_shift, ShapedLine& line, std::int64_t tracking_26_6 = 0) {
     if (chars.empty()) return;
     hb_buffer_t* buf = hb_buffer_create();
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(chars.data()), static_cast<int>(chars.size()), 0,
@@ -49,6 +49,9 @@ void shape_run(const FontFace& face, const std::vector<char32_t>& chars, bool ve
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
     line.glyphs.reserve(line.glyphs.size() + n);
     for (unsigned i = 0; i < n; ++i) {
+        // A new cluster after anything already on the line starts one tracking further on.
+        const bool new_cluster = i == 0 ? !line.glyphs.empty() : info[i].cluster != info[i - 1].cluster;
+        if (new_cluster) line.advance += tracking_26_6;
         line.glyphs.push_back({info[i].codepoint, line.advance + pos[i].x_offset, pos[i].y_offset + y_shift, font});
         line.advance += pos[i].x_advance;
     }
@@ -148,7 +151,8 @@ TextBlock::TextBlock(std::vector<Font> fonts, std::vector<PlacedGlyph> glyphs, s
       uncovered_(std::move(uncovered)),
       layout_width_(layout_width) {}
 
-TextBlock layout_text(const Font& font, const QString& text, int spacing, Align align, bool vertical_forms) {
+TextBlock layout_text(const Font& font, const QString& text, int spacing, Align align, bool vertical_forms,
+                      int tracking) {
     const FontFace& primary = font.face();
     FaceChooser chooser(font);
     std::vector<ShapedLine> lines;
@@ -164,7 +168,7 @@ TextBlock layout_text(const Font& font, const QString& text, int spacing, Align 
             const FontFace& face = chooser.fonts[run_font].face();
             // Vertical titles centre a stand-in face's characters on the line's middle.
             const std::int64_t shift = vertical_forms ? primary.middle_26_6() - face.middle_26_6() : 0;
-            shape_run(face, run_chars, vertical_forms, run_font, shift, line);
+            shape_run(face, run_chars, vertical_forms, run_font, shift, line, std::int64_t{tracking} * 64);
             runs.push_back({run_font, run_text});
             run_chars.clear();
             run_text.clear();

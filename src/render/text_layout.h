@@ -86,8 +86,9 @@ private:
 // Shapes and places the text's lines. With vertical_forms each character takes the font's
 // vertical alternate (OpenType "vert"); where the font has none but has the character's Unicode
 // vertical presentation form, that form stands in; otherwise the character stays as it is.
+// tracking: pixels added between the character clusters of a line (none after its last).
 TextBlock layout_text(const Font& font, const QString& text, int spacing, Align align = Align::Center,
-                      bool vertical_forms = false);
+                      bool vertical_forms = false, int tracking = 0);
 
 // The measured box (left, top, right, bottom) of the block drawn at (0, 0) with centre alignment
 // and no stroke: exactly the pixels its ink covers. A text without ink measures (0, 0, 0, 0).

@@ -50,6 +50,11 @@ StickerConfig load_cfg_with(const CfgPaths& paths, const CfgRecordWriter& write,
         if (const auto bytes = read_cfg_bytes(*path)) read = field_members(*bytes);
         if (current_unreadable) *current_unreadable = !read && *path == paths.current;
         if (read) file_obj = std::move(*read);
+    } else {
+        // No settings yet: a new creator's long titles fit. A file keeps its own choice.
+        StickerConfig fresh = record_from_file_object(file_obj, write);
+        fresh.main_auto_shrink = 1;
+        return fresh;
     }
     return record_from_file_object(file_obj, write);
 }

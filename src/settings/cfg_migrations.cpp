@@ -72,6 +72,12 @@ void step_161(CfgJson& held, const CfgJson&) { held["preview_bg_time"] = 0.5; }
 // Vertical titles in columns came in at 162: older files keep their titles in one column.
 void step_162(CfgJson& held, const CfgJson&) { held["main_columns"] = json_text(QStringLiteral("不分列")); }
 
+// The main title's spacing and the seal's colour came in at 163: older files draw as before.
+void step_163(CfgJson& held, const CfgJson&) {
+    held["main_spacing"] = 0;
+    held["seal_color"] = "#DC2323";
+}
+
 // Titles burned into clips came in at 164: no video folder, a two-second opening with a short
 // fade, the smart splice.
 void step_164(CfgJson& held, const CfgJson&) {
@@ -89,7 +95,7 @@ struct Migration {
 // In ascending order of version. A new step is one row here.
 constexpr Migration MIGRATIONS[] = {
     {152, &step_152}, {155, &step_155}, {156, &step_156}, {157, &step_157}, {159, &step_159}, {160, &step_160},
-    {161, &step_161}, {162, &step_162}, {164, &step_164},
+    {161, &step_161}, {162, &step_162}, {163, &step_163}, {164, &step_164},
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ QString _norm_hex(const CfgJson& value);
 // "black" (white space around and letter case do not matter).
 bool _is_black(const QString& text);
 
-// Runs the steps of its table (152, 155, 156, 157, 159, 160, 161, 162, 164) in order on the held values (an object holding every field),
+// Runs the steps of its table (152, 155, 156, 157, 159, 160, 161, 162, 163, 164) in order on the held values (an object holding every field),
 // each only while the held cfg_version is below its threshold. Each step ends by setting
 // cfg_version to its threshold and handing the whole held record to write. file_obj is the
 // object read from the file (empty when none was read): it alone tells whether the file stored

@@ -62,6 +62,8 @@ ComposeParams compose_params_from_form(const FormValues& f) {
     p.seal_w = whole(f, &C::seal_w);
     p.seal_h = whole(f, &C::seal_h);
     p.seal_r = whole(f, &C::seal_radius);
+    p.seal_fill = hex_to_rgba(form_text(f, &C::seal_color), 235);
+    p.main_spacing = whole(f, &C::main_spacing);
     p.fit_main = form_flag(f, &C::main_auto_shrink);
     return p;
 }

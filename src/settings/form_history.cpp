@@ -9,7 +9,14 @@ std::map<QString, QString> FormHistory::snapshot() const {
     std::map<QString, QString> values;
     for (const auto& [name, value] : form_.all())
         if (!ignored_.count(name)) values.emplace(name, value);
+    for (const auto& [key, state] : outside_) values[key] = state.capture();
     return values;
+}
+
+void FormHistory::add_outside_state(const QString& key, std::function<QString()> capture,
+                                    std::function<void(const QString&)> restore) {
+    outside_[key] = {std::move(capture), std::move(restore)};
+    baseline_[key] = outside_[key].capture();
 }
 
 bool FormHistory::commit(StepWrite write) {
@@ -42,7 +49,13 @@ void FormHistory::add_write_to_last(StepWrite write, const std::set<QString>& wh
 void FormHistory::absorb() { baseline_ = snapshot(); }
 
 void FormHistory::apply(const FormStep& step, bool forward) {
-    for (const auto& [name, texts] : step.changes) form_.set_text(name, forward ? texts.second : texts.first);
+    for (const auto& [name, texts] : step.changes) {
+        const QString& text = forward ? texts.second : texts.first;
+        if (const auto outside = outside_.find(name); outside != outside_.end())
+            outside->second.restore(text);
+        else
+            form_.set_text(name, text);
+    }
     baseline_ = snapshot();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -31,6 +32,13 @@ class FormHistory {
 public:
     // Values never recorded: the folders, which the list and output actions own.
     FormHistory(FormValues& form, std::set<QString> ignored, std::size_t limit = 200);
+
+    // State outside the form that the user's changes also move (the title list): captured as
+    // a text beside the form values, under a key no form value uses, and put back through
+    // restore when a step that changed it is taken back or again.
+    void add_outside_state(const QString& key, std::function<QString()> capture,
+                           std::function<void(const QString&)> restore);
+    bool is_outside_state(const QString& key) const { return outside_.contains(key); }
 
     // Closes the change under way: what differs from the last snapshot becomes one step (none
     // when nothing differs). Any new step drops the steps that could be redone.
@@ -61,8 +69,14 @@ private:
     // Takes the last step of from, puts the form to its side (forward: after it), keeps it in to.
     std::optional<FormStep> move_step(std::deque<FormStep>& from, std::deque<FormStep>& to, bool forward);
 
+    struct OutsideState {
+        std::function<QString()> capture;
+        std::function<void(const QString&)> restore;
+    };
+
     FormValues& form_;
     std::set<QString> ignored_;
+    std::map<QString, OutsideState> outside_;
     std::size_t limit_;
     std::map<QString, QString> baseline_;
     std::deque<FormStep> undo_;

@@ -1,5 +1,6 @@
 #include "settings/style_actions.h"
 
+#include "settings/builtin_styles.h"
 #include "settings/form_sync.h"
 #include "settings/style_fields.h"
 #include "settings/style_store.h"
@@ -14,6 +15,8 @@ namespace {
 const QString ERROR_TITLE = QStringLiteral("错误");
 const QString NOTICE_TITLE = QStringLiteral("提示");
 
+bool is_listed_builtin(const QString& name) { return builtin_style_names().contains(name); }
+
 }  // namespace
 
 StyleActions::StyleActions(AppContext& ctx, FormActions& form_actions, QString folder)
@@ -23,7 +26,8 @@ void StyleActions::refresh_style_list() {
     const StyleListing listing = list_styles(folder_);
     for (const QString& path : listing.unreadable)
         if (ctx_.ui) ctx_.ui->log_line(QStringLiteral("[样式] 无法读取，已跳过：%1").arg(path));
-    names_ = listing.names;
+    // The built-in looks first, then the user's own.
+    names_ = builtin_style_names() + listing.names;
     if (!names_.contains(current_)) current_.clear();
     on_list_changed();
 }
@@ -35,10 +39,17 @@ void StyleActions::set_current(const QString& name) {
 
 void StyleActions::save_as_style() {
     if (!ctx_.ui) return;
-    const auto typed = ctx_.ui->ask_text(QStringLiteral("存为样式"), QStringLiteral("样式名称："), current_);
+    // A built-in style is never replaced: the name offered is a copy's.
+    const QString offered = is_listed_builtin(current_)
+                                ? current_.chopped(builtin_style_mark().size()) + QStringLiteral(" 副本")
+                                : current_;
+    const auto typed = ctx_.ui->ask_text(QStringLiteral("存为样式"), QStringLiteral("样式名称："), offered);
     if (!typed) return;
     const QString name = clean_style_name(*typed);
-    if (const QString refusal = style_name_refusal(name); !refusal.isEmpty()) {
+    QString refusal = style_name_refusal(name);
+    if (refusal.isEmpty() && name.endsWith(builtin_style_mark()))
+        refusal = QStringLiteral("“%1”是内置样式的名称，内置样式不能覆盖，请换一个名称。").arg(name);
+    if (!refusal.isEmpty()) {
         ctx_.ui->message(MessageKind::Error, ERROR_TITLE, refusal);
         return;
     }
@@ -62,7 +73,8 @@ void StyleActions::save_as_style() {
 void StyleActions::choose_style(const QString& name) {
     // A style that cannot be read is never applied as the factory look: nothing in the form
     // or the settings file changes.
-    const StyleRead read = read_style(style_file_for(folder_, name));
+    const StyleRead read = is_listed_builtin(name) ? StyleRead{builtin_style(name), {}}
+                                                   : read_style(style_file_for(folder_, name));
     if (!read.style) {
         if (ctx_.ui) ctx_.ui->message(MessageKind::Error, ERROR_TITLE, style_refusal_text(name, read.reason));
         refresh_style_list();
@@ -83,6 +95,10 @@ void StyleActions::delete_style() {
         return;
     }
     const QString name = current_;
+    if (is_listed_builtin(name)) {
+        ctx_.ui->message(MessageKind::Info, NOTICE_TITLE, QStringLiteral("“%1”是内置样式，不能删除。").arg(name));
+        return;
+    }
     if (!ctx_.ui->ask_yes_no(NOTICE_TITLE, QStringLiteral("确定删除样式“%1”吗？").arg(name))) return;
     const QString path = style_file_for(folder_, name);
     if (!QFile::remove(path) && QFileInfo::exists(path)) {

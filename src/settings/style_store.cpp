@@ -95,7 +95,7 @@ StyleListing list_styles(const QString& folder) {
         const QString name = file.chopped(STYLE_SUFFIX.size()).normalized(QString::NormalizationForm_C);
         if (!names.contains(name)) names << name;
     }
-    std::stable_sort(names.begin(), names.end(), codepoint_less);
+    std::stable_sort(names.begin(), names.end(), name_less);
     out.names = names;
     return out;
 }

@@ -35,12 +35,6 @@ QString clip_name_for_png(const QString& png) {
     return png.endsWith(QStringLiteral(".png")) ? png.chopped(4) + QStringLiteral(".mp4") : png + QStringLiteral(".mp4");
 }
 
-// How the log names an entry: its file name, or "{table file name} · {row}".
-QString entry_short_name(const TitleEntry& e) {
-    const QString name = QFileInfo(e.path).fileName();
-    return e.row ? QStringLiteral("%1 · %2").arg(name).arg(e.row->number) : name;
-}
-
 QString what_of(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Marks the run for its whole length, however it ends.
@@ -60,7 +54,7 @@ private:
 // A composed title ready to write, with what the composition found worth telling.
 struct EncodedTitle {
     QByteArray png;
-    QStringList hints;
+    QStringList hint_lines;  // whole "[提示]" lines, each naming what it is about
     Image overlay;  // kept only when a clip is written from it
 };
 
@@ -278,17 +272,22 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
                 const TitleEntry& next = entries[next_to_start];
                 const EntryTitles read = list_.titles_for_entry(next);
                 const TitlePair titles = read.titles;
-                QStringList notices;
-                if (noticed_files.insert(next.path).second) notices = read.notices;
+                // How the file was read is about the file; what the drawing found is about the entry.
+                QStringList lines;
+                if (noticed_files.insert(next.path).second)
+                    for (const QString& notice : read.notices) lines << hint_line(file_name(next.path), notice);
+                const QString entry_named = entry_name(next);
                 const ComposeParams entry_params = with_row_tags(params, next);
                 const bool keep_overlay = plan.with_clips && !plan.clips[next_to_start].clip.isEmpty();
-                ahead.submit([entry_params, titles, notices, keep_canvas, keep_overlay] {
+                ahead.submit([entry_params, titles, lines, entry_named, keep_canvas, keep_overlay] {
                     // Each worker draws every title on the one canvas it keeps for the run.
                     thread_local Overlay spent;
                     Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title,
                                                        keep_canvas ? std::move(spent) : Overlay{});
+                    QStringList hint_lines = lines;
+                    for (const QString& note : overlay.notes.texts()) hint_lines << hint_line(entry_named, note);
                     EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}),
-                                         notices + overlay.notes.texts(), {}};
+                                         hint_lines, {}};
                     if (keep_overlay) encoded.overlay = overlay.image;
                     if (keep_canvas) spent = std::move(overlay);
                     return encoded;
@@ -321,7 +320,6 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
 // failed write.
 int BatchRun::write_title(const Plan& plan, const TitleEntry& entry, const EncodedTitle& encoded, BatchResult& result) {
     UiPort& ui = *ctx_.ui;
-    const QString& p = entry.path;
     const QString stem = entry_output_stem(entry);
     const QByteArray& png = encoded.png;
     int written = 0;
@@ -342,8 +340,7 @@ int BatchRun::write_title(const Plan& plan, const TitleEntry& entry, const Encod
         ++written;
     }
     if (plan.copies > 0) ui.log_line(QStringLiteral("        -> 裂变 _01.._%1").arg(copy_number(plan.copies)));
-    for (const QString& hint : encoded.hints)
-        ui.log_line(QStringLiteral("[提示] %1：%2").arg(QFileInfo(p).fileName(), hint));
+    for (const QString& line : encoded.hint_lines) ui.log_line(line);
     return written;
 }
 
@@ -352,7 +349,7 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
     const TitleEntry& entry = plan.entries[k];
     const ClipPairing& pairing = plan.clips[k];
     if (pairing.clip.isEmpty()) {
-        ui.log_line(QStringLiteral("[提示] %1：视频文件夹中没有同名视频，只生成 PNG。").arg(entry_short_name(entry)));
+        ui.log_line(hint_line(entry_name(entry), QStringLiteral("视频文件夹中没有同名视频，只生成 PNG。")));
         return true;
     }
     const QString png = join_path(plan.out_folder, base_png_name_of_stem(entry_output_stem(entry), plan.suffix));
@@ -373,7 +370,7 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
         const ClipDone done = clip_maker_->make(job);
         ++result.clip_count;
         ui.log_line(QStringLiteral("[成片] %1：%2").arg(name, done.summary));
-        for (const QString& hint : done.hints) ui.log_line(QStringLiteral("[提示] %1：%2").arg(name, hint));
+        for (const QString& hint : done.hints) ui.log_line(hint_line(name, hint));
     } catch (const ClipStopped&) {
         return false;
     } catch (const ClipError& e) {
@@ -384,6 +381,7 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
 }
 
 void BatchRun::report(BatchResult& result) {
+    before_box();
     const int total = result.base_count + result.copy_count;
     const QString clips = result.clip_count > 0 ? QStringLiteral(" 成片=%1").arg(result.clip_count) : QString();
     ctx_.ui->log_line(
@@ -402,6 +400,7 @@ void BatchRun::report(BatchResult& result) {
 }
 
 BatchResult& BatchRun::refuse(BatchResult& result, const QString& text) {
+    before_box();
     ctx_.ui->message(MessageKind::Error, kErrorTitle, text);
     result.outcome = BatchOutcome::Refused;
     result.message = text;
@@ -411,6 +410,7 @@ BatchResult& BatchRun::refuse(BatchResult& result, const QString& text) {
 // A failure in the middle of a run is shown where the user looks, in the log and in a box,
 // instead of escaping the button's handler; files written so far stay.
 BatchResult& BatchRun::fail(BatchResult& result, const QString& text) {
+    before_box();
     ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(text));
     ctx_.ui->message(MessageKind::Error, kErrorTitle, text);
     result.outcome = BatchOutcome::Failed;
@@ -419,6 +419,7 @@ BatchResult& BatchRun::fail(BatchResult& result, const QString& text) {
 }
 
 void BatchRun::stopped(BatchResult& result, int titles_done, int titles_total) {
+    before_box();
     const int total = result.base_count + result.copy_count;
     ctx_.ui->log_line(QStringLiteral("[停止] 已生成标题=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
                           .arg(titles_done)

@@ -9,6 +9,7 @@
 #include "titles/title_entries.h"
 #include "titles/title_list.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     void set_clip_maker(ClipMaker* maker) { clip_maker_ = maker; }
     // From the first save to the last box: the window takes no drops and its controls rest.
     bool running() const { return ctx_.batch_running; }
+    // Called before the run's last box (refusal, failure, stop or completion): from then on
+    // there is nothing left to stop.
+    std::function<void()> before_box = [] {};
 
 private:
     struct Plan;

@@ -54,6 +54,13 @@ QString entry_label(const TitleEntry& entry) {
     return entry.row ? entry.path + kRowMark + QString::number(entry.row->number) : entry.path;
 }
 
+QString entry_name(const TitleEntry& entry) {
+    const QString name = file_name(entry.path);
+    return entry.row ? name + kRowMark + QString::number(entry.row->number) : name;
+}
+
+QString hint_line(const QString& what, const QString& hint) { return QStringLiteral("[提示] %1：%2").arg(what, hint); }
+
 QString entry_key(const TitleEntry& entry) {
     const QString key = resolved_key(entry.path);
     return entry.row ? key + QLatin1Char('\n') + QString::number(entry.row->number) : key;

@@ -46,6 +46,12 @@ QString entry_output_stem(const TitleEntry& entry);
 // How a refusal names the entry: the file's path, or "{path} · {row}".
 QString entry_label(const TitleEntry& entry);
 
+// How a "[提示]" line names the entry: the file's name, or "{table file name} · {row}".
+QString entry_name(const TitleEntry& entry);
+
+// "[提示] {what}：{hint}".
+QString hint_line(const QString& what, const QString& hint);
+
 // The same entry in another listing: the resolved path, with the row's number for a row.
 QString entry_key(const TitleEntry& entry);
 

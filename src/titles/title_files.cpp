@@ -165,7 +165,7 @@ QStringList list_title_files(const QString& folder, QStringList* unusable) {
     fs::directory_iterator it(dir, ec);
     if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());
 
-    std::vector<std::pair<std::vector<char32_t>, QString>> found;
+    std::vector<std::pair<QByteArray, QString>> found;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());
         const QByteArray raw = QByteArray::fromStdString(it->path().filename().native());
@@ -179,7 +179,7 @@ QStringList list_title_files(const QString& folder, QStringList* unusable) {
             if (unusable) *unusable << name_with_escapes(raw);
             continue;
         }
-        found.emplace_back(lower_codepoints(name), name);
+        found.emplace_back(name_sort_key(name), name);
     }
     if (ec) throw ListingError("cannot list " + folder.toStdString() + ": " + ec.message());
 

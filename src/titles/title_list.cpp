@@ -8,6 +8,7 @@
 #include "titles/title_files.h"
 #include "titles/title_table.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,14 +36,32 @@ QString title_count_label(std::size_t selected, std::size_t total) {
     return QStringLiteral("已选：%1/%2").arg(selected).arg(total);
 }
 
-QStringList title_row_texts(const std::vector<TitleEntry>& entries) {
+QStringList title_row_texts(const std::vector<TitleEntry>& entries, bool use_file_name) {
     QStringList rows = title_entry_display_strings(entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].row) continue;  // a row's text already ends in its main title
         const qsizetype row = static_cast<qsizetype>(i);
-        rows[row] += QStringLiteral("：") + read_title_file(entries[i].path).titles.main_title;
+        const QString& path = entries[i].path;
+        rows[row] += QStringLiteral("：") + (use_file_name ? file_stem(path) : read_title_file(path).titles.main_title);
     }
     return rows;
+}
+
+TitleListActions::TitleListActions(AppContext& ctx) : ctx_(ctx) {
+    shown_use_file_name_ = ctx_.form.flag(kUseTxtName);
+    // Ticked or unticked by a click, an undo or a style, the rows say what will be drawn.
+    form_watch_ = ctx_.form.subscribe([this](const QString& name, const QString&) {
+        if (name != kUseTxtName || ctx_.form.flag(kUseTxtName) == shown_use_file_name_) return;
+        shown_use_file_name_ = ctx_.form.flag(kUseTxtName);
+        if (ctx_.ui && !ctx_._title_items.empty()) ctx_.ui->retext_title_rows(row_texts());
+    });
+}
+
+TitleListActions::~TitleListActions() { ctx_.form.unsubscribe(form_watch_); }
+
+QStringList TitleListActions::row_texts() const {
+    shown_use_file_name_ = ctx_.form.flag(kUseTxtName);
+    return title_row_texts(entries(), shown_use_file_name_);
 }
 
 QStringList title_display_strings(const std::vector<QString>& items) {
@@ -151,6 +170,7 @@ void TitleListActions::_add_title_files(const QStringList& paths, bool auto_sele
     const QString first_folder = parent_folder(first);
 
     auto& items = ctx_._title_items;
+    const std::size_t entries_before = entries().size();
     if (items.empty()) {
         ctx_.form.set_text(kTitleDir, first_folder);
         ctx_.cfg.txt_dir = first_folder;
@@ -164,25 +184,17 @@ void TitleListActions::_add_title_files(const QStringList& paths, bool auto_sele
     }
     std::set<QString> keys;
     for (const QString& p : items) keys.insert(resolved_key(p));
-    int added = 0;
-    for (const QString& p : qualifying) {
-        if (keys.insert(resolved_key(p)).second) {
-            items.push_back(p);
-            ++added;
-        }
-    }
+    for (const QString& p : qualifying)
+        if (keys.insert(resolved_key(p)).second) items.push_back(p);
 
+    // Where the list's order puts them: by folder, then by name, as a folder lists its files.
     struct Keyed {
-        std::vector<char32_t> folder, name;
+        QByteArray folder, name;
         QString path;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
-    auto lower = [](const QString& s) {
-        const auto u = s.toLower().toUcs4();
-        return std::vector<char32_t>(u.begin(), u.end());
-    };
-    for (const QString& p : items) keyed.push_back({lower(parent_name(p)), lower(file_name(p)), p});
+    for (const QString& p : items) keyed.push_back({name_sort_key(parent_name(p)), name_sort_key(file_name(p)), p});
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.folder != b.folder) return a.folder < b.folder;
         return a.name < b.name;
@@ -193,7 +205,10 @@ void TitleListActions::_add_title_files(const QStringList& paths, bool auto_sele
     ctx_.cfg.txt_dir = first_folder;
     _rebuild_title_listbox(auto_select, first);
     save_cfg(ctx_);
-    ctx_.ui->log_line(QStringLiteral("[标题] 追加文件：+%1（共 %2 个）").arg(QString::number(added), QString::number(items.size())));
+    // Counted in entries, as the list shows them: a table adds one per row.
+    const std::size_t entries_now = entries().size();
+    ctx_.ui->log_line(QStringLiteral("[标题] 追加文件：+%1（共 %2 个）")
+                          .arg(QString::number(entries_now - std::min(entries_before, entries_now)), QString::number(entries_now)));
     if (ctx_.form.flag(kAutoOpen)) {
         ctx_.ui->single_shot(60, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
     }
@@ -203,7 +218,7 @@ void TitleListActions::_rebuild_title_listbox(bool auto_select, const std::optio
                                           const QString& select_name) {
     entries_files_.reset();  // a table may have changed since it was last read
     const std::vector<TitleEntry>& list = entries();
-    const QStringList rows = title_row_texts(list);
+    const QStringList rows = row_texts();
     std::optional<int> chosen;
     if (!list.empty()) {
         if (select_path && !select_path->isEmpty()) {
@@ -316,7 +331,7 @@ void TitleListActions::remove_selected_entries() {
         for (std::size_t i = 0; i < now.size() && !chosen; ++i)
             if (entry_key(now[i]) == key) chosen = static_cast<int>(i);
     }
-    ctx_.ui->show_title_rows(title_row_texts(now), title_count_label(chosen ? 1 : 0, now.size()), chosen);
+    ctx_.ui->show_title_rows(row_texts(), title_count_label(chosen ? 1 : 0, now.size()), chosen);
     ctx_.ui->log_line(QStringLiteral("[标题] 已从列表移除：%1 个（共 %2 个；文件未删除）").arg(rows.size()).arg(entries().size()));
     ctx_.refresh_preview();
 }
@@ -336,6 +351,30 @@ QString picker_start_folder(const FormValues& form) {
 }
 
 }  // namespace
+
+QString TitleListActions::list_state() const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << QStringList(ctx_._title_items.begin(), ctx_._title_items.end())
+        << QStringList(removed_rows_.begin(), removed_rows_.end()) << ctx_.form.text(kTitleDir);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+void TitleListActions::restore_list_state(const QString& state) {
+    const QByteArray bytes = QByteArray::fromBase64(state.toLatin1());
+    QDataStream in(bytes);
+    QStringList items, removed;
+    QString folder;
+    in >> items >> removed >> folder;
+    if (in.status() != QDataStream::Ok) return;
+    ctx_._title_items.assign(items.begin(), items.end());
+    removed_rows_ = std::set<QString>(removed.begin(), removed.end());
+    ctx_.form.set_text(kTitleDir, folder);
+    ctx_.cfg.txt_dir = folder;
+    _rebuild_title_listbox(true);
+    save_cfg(ctx_);
+    ctx_.refresh_preview();
+}
 
 void TitleListActions::pick_title_files() {
     const QStringList chosen = ctx_.ui->ask_open_files(
@@ -382,8 +421,16 @@ void TitleListActions::set_user_out_dir(const QString& folder) {
     ctx_.ui->log_line(QStringLiteral("[输出目录] ") + folder);
 }
 
+void TitleListActions::out_dir_typed(const QString& typed) {
+    // Kept in the record too: the next save (a folder loaded, 保存默认) writes it.
+    ctx_.cfg.user_set_out = 1;
+    ctx_.cfg.out_dir = trim_ws(typed);
+}
+
 void TitleListActions::pick_out_dir() {
-    const QString folder = ctx_.ui->ask_folder(QStringLiteral("选择输出目录"), QString());
+    // The dialog opens where the output goes now, when that folder exists.
+    const QString now = trim_ws(ctx_.form.text(kOutDir));
+    const QString folder = ctx_.ui->ask_folder(QStringLiteral("选择输出目录"), is_folder(now) ? now : QString());
     if (folder.isEmpty()) return;
     set_user_out_dir(folder);
 }

@@ -15,10 +15,10 @@ namespace lt {
 
 // Display names of the entries: the file name, or "{parent}/{name}" where names repeat.
 QStringList title_display_strings(const std::vector<QString>& items);
-// Row texts of the list box: a title file's display name followed by the file's main title,
-// "{name}：{main title}", so that a list of 第1集.txt … says what each one holds; a table row
-// as "{table file name} · {row}：{main title}".
-QStringList title_row_texts(const std::vector<TitleEntry>& entries);
+// Row texts of the list box: a title file's display name followed by the main title it will be
+// drawn with, "{name}：{main title}" (its stem when use_file_name, else its first line), so the
+// list shows what the PNG shows; a table row as "{table file name} · {row}：{main title}".
+QStringList title_row_texts(const std::vector<TitleEntry>& entries, bool use_file_name);
 // The count label: "已选：{selected}/{total}".
 QString title_count_label(std::size_t selected, std::size_t total);
 
@@ -31,7 +31,11 @@ struct EntryTitles {
 
 class TitleListActions {
 public:
-    explicit TitleListActions(AppContext& ctx) : ctx_(ctx) {}
+    // The rows follow "标题取TXT文件名" for as long as the actions live.
+    explicit TitleListActions(AppContext& ctx);
+    ~TitleListActions();
+    TitleListActions(const TitleListActions&) = delete;
+    TitleListActions& operator=(const TitleListActions&) = delete;
 
     TitlePair _get_titles_for_path(const QString& path) const;
     // A title file's titles as _get_titles_for_path gives them; a table row's from its cells
@@ -61,6 +65,11 @@ public:
     // took the first one's place and refreshes the preview.
     void remove_selected_entries();
 
+    // The list as a text (the entries listed, the rows taken off, the title folder), for the
+    // form's history; restore puts such a text back, shows it and writes the settings.
+    QString list_state() const;
+    void restore_list_state(const QString& state);
+
     void pick_title_files();
     void pick_title_folder();
     void clear_title_list();
@@ -70,11 +79,18 @@ public:
     // A folder the user chose, by the picker or by a drop on the output field: the output
     // folder stops following the title folder.
     void set_user_out_dir(const QString& folder);
+    // The user typed in the output field: the folder typed is their choice too, kept when a
+    // title folder is loaded.
+    void out_dir_typed(const QString& typed);
     void restore_auto_output();
     void open_out_dir();
 
 private:
+    QStringList row_texts() const;
+
     AppContext& ctx_;
+    int form_watch_ = 0;
+    mutable bool shown_use_file_name_ = false;
     mutable std::vector<TitleEntry> entries_;
     mutable std::optional<std::vector<QString>> entries_files_;  // the _title_items entries_ were made from
     // entry_key of the table rows removed from the list; a table listed again brings them back.

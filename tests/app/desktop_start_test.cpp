@@ -28,6 +28,14 @@ protected:
     static inline lt::DesktopStart started;
 };
 
+TEST_F(DesktopStart, TheFileDialogsTypeColumnReadsChinese) {
+    const std::pair<const char*, const char*> texts[] = {{"Folder", "文件夹"}, {"%1 File", "%1 文件"}, {"Drive", "驱动器"}};
+    for (const auto& [en, zh] : texts)
+        EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", en, "All other platforms"), QString::fromUtf8(zh)) << en;
+    // No display name for Qt to append to every window title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
 TEST_F(DesktopStart, MessageBoxButtonsReadChinese) {
     ASSERT_TRUE(started.qt_chinese) << "qtbase_zh_CN.qm from qt6-translations-l10n";
     QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("继续吗？"),

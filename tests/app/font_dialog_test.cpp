@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace lt;
 
 namespace {
@@ -69,6 +71,35 @@ TEST(FontDialog, SamplesAreDrawnOnlyForRowsThatShow) {
     EXPECT_EQ(d.list()->count(), 401);
     EXPECT_FALSE(d.sample_of(ZENHEI + "#1").isNull());
     EXPECT_TRUE(d.sample_of(QStringLiteral("/无/0.ttf")).isNull());
+}
+
+TEST(FontDialog, TheFieldsFontIsChosenAndFamiliesWithTheTitlesCharactersComeFirst) {
+    const std::vector<FontFamily> families = installed_font_families(QStringLiteral("山河♥"));
+    ASSERT_FALSE(families.empty());
+    // Every family that has the title's characters before every one that lacks some.
+    const auto first_lacking = std::find_if(families.begin(), families.end(), [](const FontFamily& f) { return !f.covers; });
+    ASSERT_NE(first_lacking, families.end()) << "the Kai faces have no ♥";
+    EXPECT_TRUE(std::none_of(first_lacking, families.end(), [](const FontFamily& f) { return f.covers; }));
+    EXPECT_TRUE(std::any_of(families.begin(), first_lacking, [](const FontFamily& f) { return f.face.path == ZENHEI; }));
+    EXPECT_EQ(first_lacking->name, QStringLiteral("AR PL UKai CN"));
+
+    const struct {
+        QString current;
+        QString row;
+        QString chosen;
+    } cases[] = {
+        {ZENHEI + "#1", QStringLiteral("文泉驿等宽正黑"), ZENHEI + "#1"},
+        {ZENHEI + "#7", QStringLiteral("文泉驿正黑"), ZENHEI},  // a face the list lacks: its file's family
+        {QString(), families.front().name, font_field_text(families.front().face)},
+    };
+    for (const auto& c : cases) {
+        FontDialog d(QStringLiteral("选择主标题字体"), QStringLiteral("山河故人"), families, nullptr, c.current);
+        d.show();
+        ASSERT_NE(d.list()->currentItem(), nullptr);
+        EXPECT_EQ(d.list()->currentItem()->text(), c.row) << c.current.toStdString();
+        d.accept();
+        EXPECT_EQ(d.choice().text, c.chosen) << c.current.toStdString();
+    }
 }
 
 }  // namespace

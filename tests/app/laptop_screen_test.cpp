@@ -61,12 +61,27 @@ TEST_F(LaptopScreenTest, AStoredPlaceKeepsTheBoxTheUserChose) {
     StickerConfig cfg;
     cfg.preview_box_w = 720;
     cfg.preview_box_h = 520;
-    cfg.preview_geometry = QStringLiteral("754x600+300+100");
+    cfg.preview_geometry = QStringLiteral("754x600+990+20");  // beside the main window, as the user left it
     start_with_a_title(cfg);
     QWidget* win = open_preview();
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(app->preview().size_combo()->currentText(), QStringLiteral("720x520"));
-    EXPECT_EQ(win->pos(), QPoint(300, 100));
+    EXPECT_EQ(win->pos(), QPoint(990, 20));
+}
+
+TEST_F(LaptopScreenTest, AStoredPlaceOverTheRunRowMovesOffIt) {
+    StickerConfig cfg;
+    cfg.preview_box_w = 324;
+    cfg.preview_box_h = 576;
+    cfg.preview_geometry = QStringLiteral("360x700+300+60");  // stored while the main window stood elsewhere
+    start_with_a_title(cfg);
+    QWidget* win = open_preview();
+    ASSERT_NE(win, nullptr);
+    const QWidget* run_panel = app->findChild<QWidget*>(QStringLiteral("run_panel"));
+    ASSERT_NE(run_panel, nullptr);
+    EXPECT_FALSE(win->frameGeometry().intersects(QRect(run_panel->mapToGlobal(QPoint(0, 0)), run_panel->size())));
+    EXPECT_EQ(app->preview().size_combo()->currentText(), QStringLiteral("324x576"));
+    EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(win->frameGeometry()));
 }
 
 TEST_F(LaptopScreenTest, WithoutRoomBesideThePreviewCoversTheFormRatherThanTheRunRow) {

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTemporaryDir>
 
 #include <map>
 #include <set>
@@ -163,33 +164,35 @@ TEST_F(MainFormTest, StyleRowSavesListsChoosesAndDeletesStyles) {
     QDir().mkpath(folder + QStringLiteral("/坏.json"));
     start_shown();
     auto* combo = find<QComboBox>(QStringLiteral("cbo_style"));
-    EXPECT_EQ(combo->count(), 1);
+    // The four built-in styles first.
+    EXPECT_EQ(combo->count(), 5);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("国风竖排（内置）"));
     EXPECT_EQ(combo->currentIndex(), -1) << "no style shows before one is chosen";
     EXPECT_TRUE(ui.log.contains(QStringLiteral("[样式] 无法读取，已跳过：") + folder + QStringLiteral("/坏.json")));
 
     find<QLineEdit>(QStringLiteral("var_main_size"))->setText(QStringLiteral("300"));
     ui.text_answers.push_back(QStringLiteral("剧集"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_save_style")), Qt::LeftButton);
-    ASSERT_EQ(combo->count(), 2);
-    EXPECT_EQ(combo->itemText(0), QStringLiteral("Vlog 黄"));
-    EXPECT_EQ(combo->itemText(1), QStringLiteral("剧集"));
+    ASSERT_EQ(combo->count(), 6);
+    EXPECT_EQ(combo->itemText(4), QStringLiteral("剧集"));
+    EXPECT_EQ(combo->itemText(5), QStringLiteral("Vlog 黄"));
     EXPECT_EQ(combo->currentText(), QStringLiteral("剧集"));
 
-    combo->setCurrentIndex(0);
+    combo->setCurrentIndex(5);
     emit combo->textActivated(combo->currentText());
     EXPECT_EQ(form("var_main_size"), QStringLiteral("120"));
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("var_main_color"))->text(), QStringLiteral("#FFE000"));
     EXPECT_EQ(stored().main_size, 120);
     EXPECT_TRUE(ui.messages.empty());
 
-    combo->setCurrentIndex(1);
+    combo->setCurrentIndex(4);
     emit combo->textActivated(combo->currentText());
     EXPECT_EQ(form("var_main_size"), QStringLiteral("300"));
 
     ui.yes_no_answers.push_back(true);
     QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_delete_style")), Qt::LeftButton);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/剧集.json")));
-    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->count(), 5);
     EXPECT_EQ(combo->currentIndex(), -1);
 }
 
@@ -261,6 +264,32 @@ TEST_F(MainFormTest, FontChosenByNameFillsTheFieldWithItsFace) {
     ASSERT_EQ(ui.font_asks.size(), 2);
     EXPECT_TRUE(ui.font_asks[0].startsWith(QStringLiteral("选择主标题字体|")));
     EXPECT_TRUE(ui.font_asks[1].startsWith(QStringLiteral("选择小字字体|")));
+
+    // The field shows the family by its name, the file in its tooltip; the list opened on the
+    // field's font.
+    auto* field = find<QLineEdit>(QStringLiteral("var_main_font"));
+    EXPECT_EQ(field->text(), QStringLiteral("文泉驿等宽正黑"));
+    EXPECT_TRUE(field->toolTip().endsWith(mono)) << field->toolTip().toStdString();
+    ui.font_answers = {{FontChoice::Cancelled, {}}};
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("btn_pick_main_font")), Qt::LeftButton);
+    EXPECT_EQ(ui.font_currents.last(), mono);
+
+    // A family's name typed is its face; a path typed stays a path.
+    const struct {
+        QString typed;
+        QString value;
+    } typed[] = {
+        {QStringLiteral("wenquanyi zen hei mono"), mono},
+        {QStringLiteral("/usr/share/fonts/truetype/arphic/ukai.ttc"), QStringLiteral("/usr/share/fonts/truetype/arphic/ukai.ttc")},
+        {QStringLiteral("没有这种字体"), QStringLiteral("没有这种字体")},
+    };
+    for (const auto& t : typed) {
+        field->setFocus();
+        field->selectAll();
+        field->insert(t.typed);  // as typed
+        EXPECT_EQ(form("var_main_font"), t.value) << t.typed.toStdString();
+        EXPECT_EQ(field->text(), t.typed);
+    }
 }
 
 TEST_F(MainFormTest, EachColourButtonWritesItsOwnValue) {
@@ -286,6 +315,29 @@ TEST_F(MainFormTest, EachColourButtonWritesItsOwnValue) {
     }
     EXPECT_EQ(refreshed, 4);
     for (const QString& t : ui.dialog_titles) EXPECT_EQ(t, QStringLiteral("选择颜色"));
+}
+
+TEST_F(MainFormTest, ATypedOutputFolderIsKeptWhenATitleFolderIsLoaded) {
+    QTemporaryDir tmp;
+    const QString titles = tmp.filePath(QStringLiteral("稿件"));
+    write_file(titles + QStringLiteral("/第1集.txt"), "山河故人\n");
+    StickerConfig cfg;
+    cfg.auto_open_preview = 0;
+    store(cfg);
+    start_shown();
+    ASSERT_EQ(app->context().cfg.user_set_out, 0);
+
+    auto* out = find<QLineEdit>(QStringLiteral("ent_out"));
+    out->setFocus();
+    out->selectAll();
+    const QString typed = tmp.filePath(QStringLiteral("成品"));
+    out->insert(typed);  // as typed: an edit by the user, not the program
+    app->title_list()._set_title_dir(titles);
+
+    EXPECT_EQ(out->text(), typed);
+    EXPECT_EQ(form("var_out_dir"), typed);
+    EXPECT_EQ(stored().out_dir, typed);
+    EXPECT_EQ(stored().user_set_out, 1);
 }
 
 TEST_F(MainFormTest, ButtonsReachTheirOperations) {
@@ -374,7 +426,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         EXPECT_FALSE(w->objectName().isEmpty()) << w->accessibleName().toStdString();
         EXPECT_TRUE(names.insert(w->objectName()).second) << w->objectName().toStdString();
     }
-    EXPECT_EQ(controls, 74);
+    EXPECT_EQ(controls, 77);
 
     const std::pair<const char*, const char*> spoken[] = {
         {"ent_out", "输出目录"},       {"var_w", "画布尺寸 w"},        {"var_h", "画布尺寸 h"},

@@ -149,7 +149,7 @@ TEST_F(StartupTest, ListsTheStoredTitleFolderSelectsTheFirstAndSchedulesThePrevi
 
     start();
 
-    EXPECT_EQ(ui.rows, (QStringList{QStringLiteral("第1集.txt：a"), QStringLiteral("第2集.txt：b")}));
+    EXPECT_EQ(ui.rows, (QStringList{QStringLiteral("第1集.txt：第1集"), QStringLiteral("第2集.txt：第2集")}));
     EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/2"));
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_TRUE(ui.log.isEmpty());

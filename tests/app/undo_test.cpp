@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,6 +174,54 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepBackAndForthWritingAsTheChangeDid) {
     EXPECT_EQ(values().at("var_main_size"), QStringLiteral("160"));
     EXPECT_EQ(values().at("var_w"), QStringLiteral("1080"));
     EXPECT_FALSE(app->undo().history().can_undo());
+}
+
+TEST_F(UndoTest, ClearAndDeleteOnTheListAreStepsAndAnUndoShowsWhatItChanged) {
+    write_file(tmp.filePath(QStringLiteral("稿件/第2集.txt")), "明月几时有\n");
+    start_with_a_title();
+    auto* list = named<QListWidget>("lst");
+    const QStringList both{QStringLiteral("第1集.txt：第1集"), QStringLiteral("第2集.txt：第2集")};
+    auto rows = [&] { return ui.rows; };
+    ASSERT_EQ(rows(), both);
+    auto* use_name = named<QCheckBox>("var_use_txt_name");
+    QTest::mouseClick(use_name, Qt::LeftButton);  // an earlier change, which the undo of 清空 leaves alone
+    ASSERT_EQ(rows(), (QStringList{QStringLiteral("第1集.txt：山河故人"), QStringLiteral("第2集.txt：明月几时有")}));
+    const QStringList by_lines = rows();
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QStringList after;
+    } cases[] = {
+        {"清空", [this] { QTest::mouseClick(named<QPushButton>("btn_clear_txt_list"), Qt::LeftButton); }, {}},
+        {"Delete",
+         [&] {
+             list->setFocus();
+             ui.selected_row = 0;
+             QTest::keyClick(list, Qt::Key_Delete);
+         },
+         {QStringLiteral("第2集.txt：明月几时有")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(rows(), c.after);
+        ui.log.clear();
+        QTest::keyClick(app.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(rows(), by_lines);
+        EXPECT_FALSE(use_name->isChecked());
+        EXPECT_EQ(ui.log, QStringList{QStringLiteral("[撤销] 标题列表（共 2 个）")});
+        QTest::keyClick(app.get(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(rows(), c.after);
+        QTest::keyClick(app.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(rows(), by_lines);
+    }
+
+    // The earlier change comes back next, on the check box itself, tinted, the rows following it.
+    QTest::keyClick(app.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(use_name->isChecked());
+    EXPECT_TRUE(use_name->property("undone_flash").toBool());
+    EXPECT_EQ(rows(), both);
 }
 
 TEST_F(UndoTest, AHundredStepsAndMoreGoBackAndAChangeDropsWhatCouldBeRedone) {

@@ -110,8 +110,9 @@ TEST_F(WindowBehaviourTest, WheelOverAnUnfocusedDropDownScrollsThePageAndChanges
     ASSERT_NE(sizes, nullptr);
     EXPECT_EQ(app->preview().preview_window()->findChildren<QComboBox*>().size(), 1);
     const QSize window = app->preview().preview_window()->size();
+    const QString box = sizes->currentText();
     wheel_over(sizes, -1);
-    EXPECT_EQ(sizes->currentText(), QStringLiteral("720x520"));
+    EXPECT_EQ(sizes->currentText(), box);
     EXPECT_EQ(app->preview().preview_window()->size(), window);
     EXPECT_EQ(read_file(cfg_file()), settings);
 }
@@ -174,6 +175,8 @@ TEST_F(WindowBehaviourTest, StopEndsTheRunAfterTheTitleBeingWritten) {
     ui.on_log = [&](const QString& line) {
         if (line == QStringLiteral("[生成] t2.png")) QTest::mouseClick(button("btn_stop"), Qt::LeftButton);
     };
+    std::vector<bool> stop_enabled_under_box;
+    ui.on_message = [&](const ShownMessage&) { stop_enabled_under_box.push_back(button("btn_stop")->isEnabled()); };
 
     QTest::mouseClick(button("btn_generate"), Qt::LeftButton);
 
@@ -187,19 +190,42 @@ TEST_F(WindowBehaviourTest, StopEndsTheRunAfterTheTitleBeingWritten) {
     ui.on_log = nullptr;
     QTest::mouseClick(button("btn_generate"), Qt::LeftButton);
     EXPECT_EQ(out_entries().size(), 6);
+    // Neither the stop box nor the completion box shows 停止 as if it could still act.
+    EXPECT_EQ(stop_enabled_under_box, (std::vector<bool>{false, false}));
 }
 
-TEST_F(WindowBehaviourTest, ClosingDuringARunStopsItAndThenCloses) {
-    start_with_titles(4);
-    bool close_refused = false;
-    ui.on_log = [&](const QString& line) {
-        if (line == QStringLiteral("[生成] t1.png")) close_refused = !app->close();
+TEST_F(WindowBehaviourTest, ClosingDuringARunAsksAndOnlyYesStopsAndCloses) {
+    const struct {
+        bool yes;
+        QStringList written;
+        bool closes;
+    } cases[] = {
+        {false, {"t1.png", "t2.png", "t3.png", "t4.png"}, false},
+        {true, {"t1.png"}, true},
     };
-    QTest::mouseClick(button("btn_generate"), Qt::LeftButton);
-    EXPECT_TRUE(close_refused);
-    EXPECT_EQ(out_entries(), QStringList{QStringLiteral("t1.png")});
-    EXPECT_TRUE(ui.log.last().startsWith(QStringLiteral("[停止]")));
-    QTRY_VERIFY(!app->isVisible());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yes ? "是" : "否");
+        QDir(tmp.filePath(QStringLiteral("out"))).removeRecursively();
+        start_with_titles(4);
+        ui.questions.clear();
+        ui.yes_no_answers = {c.yes};
+        bool close_refused = false;
+        ui.on_log = [&](const QString& line) {
+            if (line == QStringLiteral("[生成] t1.png")) close_refused = !app->close();
+        };
+        QTest::mouseClick(button("btn_generate"), Qt::LeftButton);
+        ui.on_log = nullptr;
+        EXPECT_TRUE(close_refused);
+        EXPECT_EQ(ui.questions, (std::vector<ShownMessage>{{MessageKind::Warning, "退出", "正在生成，确定要停止并退出吗？"}}));
+        EXPECT_EQ(out_entries(), c.written);
+        EXPECT_EQ(ui.log.last().startsWith(QStringLiteral("[停止]")), c.yes);
+        if (c.closes) {
+            QTRY_VERIFY(!app->isVisible());
+        } else {
+            QTest::qWait(50);
+            EXPECT_TRUE(app->isVisible());
+        }
+    }
 }
 
 TEST_F(WindowBehaviourTest, ClosingWithThePreviewOpenWritesNothing) {

@@ -50,7 +50,9 @@ protected:
 
 // With the window's own Qt desktop: Ctrl and Shift clicks, Ctrl+A and Delete on the list box.
 TEST_F(WorkbenchTest, TheListSelectsSeveralEntriesCountsThemAndDeleteTakesThemOffTheList) {
-    store(four_titles());
+    StickerConfig cfg = four_titles();
+    cfg.use_txt_filename_as_title = 0;  // the rows name their first lines
+    store(cfg);
     app = std::make_unique<App>(App::Options{nullptr, [] { return true; }});
     app->show();
     app->activateWindow();

@@ -61,8 +61,9 @@ TEST(CliManpage, EveryOptionOfTheRealHelpIsInThePage) {
         term.replace(QLatin1Char('-'), QStringLiteral("\\-"));
         EXPECT_TRUE(page.contains(QStringLiteral("\\fB") + term + QStringLiteral("\\fR"))) << line.toStdString();
     }
-    EXPECT_EQ(options, 20);
-    for (const char* section : {".SH \"选项 / OPTIONS\"", ".SH \"输出 / Output\"", ".SH \"退出码 / Exit codes\"", ".SH \"示例 / Example\""})
+    EXPECT_EQ(options, 22);
+    for (const char* section : {".SH \"选项 / OPTIONS\"", ".SH \"输出 / Output\"", ".SH \"退出码 / Exit codes\"",
+                                ".SH \"示例（安装的示例文件）/ Examples, on the installed example files\""})
         EXPECT_TRUE(page.contains(QString::fromUtf8(section))) << section;
 }
 

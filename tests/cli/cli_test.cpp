@@ -4,6 +4,7 @@
 
 #include "program_version.h"
 #include "render/compose.h"
+#include "render/font_families.h"
 #include "settings/cfg_file.h"
 #include "settings/cfg_format.h"
 #include "settings/form_actions.h"
@@ -121,7 +122,7 @@ TEST_F(CliTest, ADamagedTableIsAnErrorOnStandardErrorWithNothingWritten) {
     const CliRun r = cli({"--out", "成品", path("稿件/a.txt"), table});
 
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, QStringLiteral("错误：无法读取表格：%1（不是有效的 XLSX 文件）\n").arg(table));
+    EXPECT_EQ(r.err, QStringLiteral("错误：无法读取表格：%1（不是有效的 XLSX 文件） / error: cannot read the table: %1\n").arg(table));
     EXPECT_EQ(entries(path("成品")), QStringList{});
 }
 
@@ -220,10 +221,13 @@ TEST_F(CliTest, RefusalsGoToStandardErrorWithExitCodeThree) {
         QStringList args;
         QString text;
     };
+    // Each in Chinese and in English, as the help and the usage errors.
     const std::vector<Case> cases{
-        {{"--no-main", "--no-bottom", "t"}, "至少勾选一个生成内容（主标题或底部条）。"},
-        {{"--out", "out"}, "没有选择任何标题。"},
-        {{"--settings", cleared_cfg, "t"}, "输出目录为空。"},
+        {{"--no-main", "--no-bottom", "t"},
+         "错误：至少勾选一个生成内容（主标题或底部条）。 / error: nothing to draw: both the main title and the bottom bar are off\n"},
+        {{"--out", "out"},
+         "错误：没有选择任何标题。 / error: no titles given, and the settings name no title folder that holds any\n"},
+        {{"--settings", cleared_cfg, "t"}, "错误：输出目录为空。 / error: the output folder is empty\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -232,7 +236,7 @@ TEST_F(CliTest, RefusalsGoToStandardErrorWithExitCodeThree) {
         const CliRun r = cli(c.args);
 
         EXPECT_EQ(r.exit_code, 3);
-        EXPECT_TRUE(r.err.contains(c.text)) << r.err.toStdString();
+        EXPECT_EQ(r.err, c.text);
         EXPECT_EQ(r.out, QStringList{});
         EXPECT_FALSE(QFileInfo::exists(path("out")));
         EXPECT_EQ(entries(path("t/_贴片输出")), QStringList{}) << "no PNG written";
@@ -447,6 +451,42 @@ TEST_F(CliTest, StyleByNameOrByFileGivesTheStylesPixelsForThisRunOnly) {
     EXPECT_NE(read_file(path("plain/a.png")), expected);
     // Nothing is written back: no settings file appears beside the styles.
     EXPECT_EQ(entries(home()), QStringList{".title_sticker_cn_styles"});
+}
+
+TEST_F(CliTest, SpacingSealColourAndFontFamilyNamesDrawAsTheSettingsWould) {
+    make_titles("t", {"a.txt"});
+    const FontFamily* ukai = nullptr;
+    const std::vector<FontFamily> families = installed_font_families();
+    for (const FontFamily& f : families)
+        if (f.names.contains(QStringLiteral("AR PL UKai CN"))) ukai = &f;
+    ASSERT_NE(ukai, nullptr);
+    StickerConfig cfg;
+    cfg.main_spacing = 30;
+    cfg.seal_color = "#2040C0";
+    cfg.main_font = font_field_text(ukai->face);
+    const QString settings = write_file(path("settings.json"), serialize_cfg(cfg));
+
+    const CliRun options = cli({"--main-spacing", "30", "--seal-color", "2040c0", "--main-font", "ar pl ukai cn",
+                                "--out", "options", "t"});
+    const CliRun stored = cli({"--settings", settings, "--out", "stored", "t"});
+    const CliRun plain = cli({"--out", "plain", "t"});
+    for (const CliRun* r : {&options, &stored, &plain}) ASSERT_EQ(r->exit_code, 0) << r->err.toStdString();
+    EXPECT_EQ(read_file(path("options/a.png")), read_file(path("stored/a.png")));
+    EXPECT_NE(read_file(path("options/a.png")), read_file(path("plain/a.png")));
+
+    const struct {
+        QStringList args;
+        QString err;
+    } refused[] = {
+        {{"--main-spacing", "宽", "t"}, "--main-spacing 的值应为整数（像素，可为负）：宽 / --main-spacing expects a whole number of pixels (may be negative): 宽"},
+        {{"--seal-color", "#12", "t"}, "--seal-color 的值应为颜色 #RRGGBB 或 #RGB：#12 / --seal-color expects a colour #RRGGBB or #RGB: #12"},
+        {{"--main-font", "没有这种字体", "t"}, "--main-font 的字体文件或已安装的字体不存在：没有这种字体 / --main-font: no such font file or installed font family: 没有这种字体"},
+    };
+    for (const auto& c : refused) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "title-sticker-cli: " + c.err + "\n用法见 / see: title-sticker-cli --help\n");
+    }
 }
 
 TEST_F(CliTest, ADamagedStyleIsRefusedWithExitTwoAndNothingIsWritten) {

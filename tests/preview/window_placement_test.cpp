@@ -33,7 +33,7 @@ TEST(WindowPlacement, BesideTheMainWindowWhenThereIsRoomElseCoveringTheLeast) {
         {"bigger than the screen: its top-left corner stays in view", QRect(0, 0, 980, 728), none, QSize(1500, 900),
          QRect(0, 0, 1366, 768), QPoint(0, 0)},
     };
-    for (const Case& c : cases) EXPECT_EQ(place_beside(c.main, c.keep_clear, c.size, c.available), c.at) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(place_beside(c.main, QList<QRect>{c.keep_clear}, c.size, c.available), c.at) << c.what;
 }
 
 TEST(WindowPlacement, TheLargestFrameWithRoomBesideTheMainWindow) {
@@ -46,6 +46,54 @@ TEST(WindowPlacement, TheLargestFrameWithRoomBesideTheMainWindow) {
     EXPECT_EQ(largest_fitting_beside(QRect(0, 0, 1100, 728), frames, laptop), std::nullopt);
     EXPECT_TRUE(fits_beside(main, frames[0], laptop));
     EXPECT_FALSE(fits_beside(main, frames[1], laptop));
+}
+
+TEST(WindowPlacement, AFirstPreviewCountsTheWindowManagersFrames) {
+    // A 1366x768 screen with a 28-pixel panel at the bottom. The main window's client area is
+    // 980x700; the preview's client areas of the three portrait boxes, with their controls.
+    const QRect available(0, 0, 1366, 740);
+    const QList<QSize> clients{QSize(340, 650), QSize(421, 794), QSize(556, 1034)};
+    struct Case {
+        const char* what;
+        FrameMargins margins;
+        QPoint main_at;  // where the window manager put the main window's frame
+        qsizetype frame;
+        QPoint at;
+        bool rows_clear;  // the run row and the 样式 row stay uncovered
+    };
+    const FrameMargins none, openbox{1, 21, 1, 4}, thick{12, 40, 12, 12};
+    const Case cases[] = {
+        {"no window manager: the small box beside", none, QPoint(0, 0), 0, QPoint(988, 0), true},
+        {"title bar and borders: still beside, moved by the frame", openbox, QPoint(0, 0), 0, QPoint(990, 0), true},
+        {"thick frames leave no room beside: at the screen's edge, over the main window's frame only", thick,
+         QPoint(0, 0), 0, QPoint(1002, 0), true},
+        {"main window centred: no place clears the rows, the small box covers the least", openbox, QPoint(192, 0), 0,
+         QPoint(1024, 0), false},
+    };
+    for (const Case& c : cases) {
+        const QRect main(c.main_at, frame_size(QSize(980, 700), c.margins));
+        // The run row and the log at the bottom of the main window's client area; the 样式 row above them.
+        const int client_top = main.top() + c.margins.top, client_left = main.left() + c.margins.left;
+        const QList<QRect> keep_clear{QRect(client_left, client_top + 470, 980, 230), QRect(client_left, client_top + 420, 980, 30)};
+        QList<QSize> frames;
+        for (const QSize& client : clients) frames << frame_size(client, c.margins);
+        const PreviewPlace place = place_first_preview(main, keep_clear, frames, available);
+        EXPECT_EQ(place.frame, c.frame) << c.what;
+        EXPECT_EQ(place.at, c.at) << c.what;
+        const QRect preview(place.at, frames[place.frame]);
+        EXPECT_TRUE(available.contains(preview)) << c.what;
+        EXPECT_EQ(covers_any(preview, keep_clear), !c.rows_clear) << c.what;
+    }
+}
+
+TEST(WindowPlacement, WhenEveryPlaceCoversTheRowsTheSmallestCoversTheLeast) {
+    const QRect available(0, 0, 1366, 740);
+    const QRect main(0, 0, 1366, 740);  // maximised
+    const QList<QRect> keep_clear{QRect(0, 500, 1366, 240)};
+    const QList<QSize> frames{QSize(342, 675), QSize(423, 819)};
+    const PreviewPlace place = place_first_preview(main, keep_clear, frames, available);
+    EXPECT_EQ(place.frame, 0);
+    EXPECT_EQ(place.at, QPoint(1024, 0));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -332,4 +333,56 @@ TEST(Compose, OnASpentCanvasDrawsExactlyWhatANewCanvasDraws) {
     Overlay taken = std::move(spent);
     EXPECT_EQ(_compose_overlay(p, QStringLiteral("山河"), {}, std::move(spent)).image,
               _compose_overlay(p, QStringLiteral("山河"), {}).image);
+}
+
+TEST(ComposeLook, MainSpacingWidensEachGapByItsPixelsInBothLayouts) {
+    FormValues form = default_form_values();
+    form.set_flag("var_main_auto_shrink", false);
+    auto ink = [&](const char* layout, int spacing) {
+        form.set_text("var_main_layout", QString::fromUtf8(layout));
+        form.set_text("var_main_spacing", QString::number(spacing));
+        const Overlay o = _compose_overlay(form, QStringLiteral("一二三"), QString());
+        return *o.meta.main_ink;
+    };
+    const struct {
+        const char* layout;
+        int spacing;
+    } cases[] = {{"竖排", 30}, {"竖排", -10}, {"横排", 30}, {"横排", -10}};
+    for (const auto& c : cases) {
+        const Box plain = ink(c.layout, 0);
+        const Box spaced = ink(c.layout, c.spacing);
+        const bool vertical = QString::fromUtf8(c.layout) == QStringLiteral("竖排");
+        // Three characters, two gaps; the other side stays as it was.
+        const int along = vertical ? (spaced.y1 - spaced.y0) - (plain.y1 - plain.y0) : (spaced.x1 - spaced.x0) - (plain.x1 - plain.x0);
+        const int across = vertical ? (spaced.x1 - spaced.x0) - (plain.x1 - plain.x0) : (spaced.y1 - spaced.y0) - (plain.y1 - plain.y0);
+        EXPECT_EQ(along, 2 * c.spacing) << c.layout << " " << c.spacing;
+        EXPECT_EQ(across, 0) << c.layout << " " << c.spacing;
+    }
+}
+
+TEST(ComposeLook, SealColourFillsTheSealAndNothingElse) {
+    FormValues form = default_form_values();
+    const ComposeParams p = compose_params_from_form(form);
+    // On the seal's top edge where it runs straight, clear of its text.
+    const int x = p.bottom_cx - p.seal_w / 2 + p.seal_r + 2, y = p.bottom_cy - p.seal_h / 2 + 1;
+    auto pixel = [&](const Overlay& o) {
+        const std::uint8_t* px = o.image.row(y) + 4 * x;
+        return Rgba{px[0], px[1], px[2], px[3]};
+    };
+    const Overlay red = _compose_overlay(form, QStringLiteral("山河"), QString());
+    EXPECT_EQ(pixel(red), (Rgba{220, 35, 35, 235}));
+    form.set_text("var_seal_color", QStringLiteral("#2040C0"));
+    const Overlay blue = _compose_overlay(form, QStringLiteral("山河"), QString());
+    EXPECT_EQ(pixel(blue), (Rgba{0x20, 0x40, 0xC0, 235}));
+    // Everything off the seal is drawn as before.
+    int differing = 0;
+    for (int yy = 0; yy < p.h; ++yy)
+        for (int xx = 0; xx < p.w; ++xx)
+            if (std::memcmp(red.image.row(yy) + 4 * xx, blue.image.row(yy) + 4 * xx, 4) != 0) {
+                ++differing;
+                EXPECT_LE(std::abs(xx - p.bottom_cx), p.seal_w / 2 + 1);
+                EXPECT_LE(std::abs(yy - p.bottom_cy), p.seal_h / 2 + 1);
+                if (differing > 5 && ::testing::Test::HasFailure()) return;
+            }
+    EXPECT_GT(differing, 0);
 }

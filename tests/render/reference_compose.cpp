@@ -17,9 +17,10 @@ namespace {
 PixelRect whole(const Image& img) { return {0, 0, img.width(), img.height()}; }
 
 void text_with_shadow(Image& img, Point pos, const QString& text, const Font& font, Rgba fill, int stroke,
-                      Rgba stroke_fill, bool shadow, Point off, int shadow_alpha, int spacing, bool vertical) {
+                      Rgba stroke_fill, bool shadow, Point off, int shadow_alpha, int spacing, bool vertical,
+                      int tracking = 0) {
     if (text.isEmpty()) return;
-    const TextBlock block = layout_text(font, text, spacing, Align::Center, vertical);
+    const TextBlock block = layout_text(font, text, spacing, Align::Center, vertical, tracking);
     const PixelRect canvas = whole(img);
     Layer layer(canvas);
     if (shadow) {
@@ -63,14 +64,15 @@ Overlay compose_full_canvas(const ComposeParams& p, const QString& main_title, c
 
     if (p.draw_main) {
         const QString text = p.horizontal ? trim_ws(main_title) : to_vertical(main_title);
-        const int spacing = p.horizontal ? 6 : 8;
-        const Box b = bbox_multiline(text, main_font, spacing, !p.horizontal);
+        const int spacing = p.horizontal ? 6 : 8 + p.main_spacing;
+        const int tracking = p.horizontal ? p.main_spacing : 0;
+        const Box b = measured_box(layout_text(main_font, text, spacing, Align::Center, !p.horizontal, tracking));
         const int tw = b.x1 - b.x0, th = b.y1 - b.y0;
         const int x = trunc_int(p.main_center_x - tw / 2.0), y = trunc_int(p.main_center_y - th / 2.0);
         text_with_shadow(out.image, {x, y}, text, main_font, p.main_fill, p.main_stroke, p.main_stroke_color,
-                         p.main_shadow, {2, 2}, p.main_shadow_alpha, spacing, !p.horizontal);
+                         p.main_shadow, {2, 2}, p.main_shadow_alpha, spacing, !p.horizontal, tracking);
         out.meta.main_box = Box{x, y, x + tw, y + th};
-        const PixelRect ink = layout_text(main_font, text, spacing, Align::Center, !p.horizontal).ink(p.main_stroke);
+        const PixelRect ink = layout_text(main_font, text, spacing, Align::Center, !p.horizontal, tracking).ink(p.main_stroke);
         if (!ink.empty()) out.meta.main_ink = Box{x + ink.x0, y + ink.y0, x + ink.x1, y + ink.y1};
         if (!sub_title.isEmpty()) {
             const Font sub_font = load_font(p.small_font_path, p.sub_font_size);
@@ -88,7 +90,7 @@ Overlay compose_full_canvas(const ComposeParams& p, const QString& main_title, c
         const int ry = trunc_int(p.bottom_cy - (rb.y1 - rb.y0) / 2.0);
         text_with_shadow(out.image, {lx, ly}, p.left_tag, small_font, p.small_fill, p.bottom_stroke,
                          p.bottom_stroke_color, p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha, 2, false);
-        seal(out.image, {p.bottom_cx, p.bottom_cy}, p.seal_text, seal_font, p.seal_w, p.seal_h, {220, 35, 35, 235},
+        seal(out.image, {p.bottom_cx, p.bottom_cy}, p.seal_text, seal_font, p.seal_w, p.seal_h, p.seal_fill,
              {255, 255, 255, 245}, p.seal_r);
         text_with_shadow(out.image, {rx, ry}, p.right_tag, small_font, p.small_fill, p.bottom_stroke,
                          p.bottom_stroke_color, p.bottom_shadow, {1, 1}, p.bottom_shadow_alpha, 2, false);

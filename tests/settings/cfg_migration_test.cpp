@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,8 @@ using test::read_file;
 using test::TempHome;
 using test::write_file;
 
-const std::vector<std::int64_t> ALL_STEPS = {152, 155, 156, 157, 159, 160, 161, 162, 164};
-const std::vector<std::int64_t> FROM_155 = {155, 156, 157, 159, 160, 161, 162, 164};
+const std::vector<std::int64_t> ALL_STEPS = {152, 155, 156, 157, 159, 160, 161, 162, 163, 164};
+const std::vector<std::int64_t> FROM_155 = {155, 156, 157, 159, 160, 161, 162, 163, 164};
 
 struct MigrationCase {
     const char* name;
@@ -37,7 +38,7 @@ QByteArray at(int version, const char* members) {
 }
 
 const MigrationCase CASES[] = {
-    {"no file", {}, {}, {}},
+    {"no file: a new creator's long titles fit", {}, {}, {}, [](auto& c) { c.main_auto_shrink = 1; }},
     {"older file without version: used as stored, nothing written", {},
      QByteArray(R"({"out_dir": "/旧/输出", "main_size": 200, "main_color": "black"})"), {},
      [](auto& c) { c.out_dir = QStringLiteral("/旧/输出"); c.main_size = 200; c.main_color = QStringLiteral("black"); }},
@@ -57,12 +58,18 @@ const MigrationCase CASES[] = {
     {"version 151.9 counts as 151", QByteArray(R"({"cfg_version": 151.9})"), {}, ALL_STEPS, [](auto&) {}},
     {"version 150", at(150, ""), {}, ALL_STEPS, [](auto&) {}},
     {"version 152", at(152, ""), {}, FROM_155, [](auto&) {}},
-    {"version 155", at(155, ""), {}, {156, 157, 159, 160, 161, 162, 164}, [](auto&) {}},
-    {"version 156", at(156, ""), {}, {157, 159, 160, 161, 162, 164}, [](auto&) {}},
-    {"version 157", at(157, ""), {}, {159, 160, 161, 162, 164}},
-    {"version 158: fitting added, off", at(158, ""), {}, {159, 160, 161, 162, 164}},
-    {"version 159 keeps the stored fitting switch", at(159, R"("main_auto_shrink": 1)"), {}, {160, 161, 162, 164},
+    {"version 155", at(155, ""), {}, {156, 157, 159, 160, 161, 162, 163, 164}, [](auto&) {}},
+    {"version 156", at(156, ""), {}, {157, 159, 160, 161, 162, 163, 164}, [](auto&) {}},
+    {"version 157", at(157, ""), {}, {159, 160, 161, 162, 163, 164}},
+    {"version 158: fitting added, off", at(158, ""), {}, {159, 160, 161, 162, 163, 164}},
+    {"version 159 keeps the stored fitting switch", at(159, R"("main_auto_shrink": 1)"), {}, {160, 161, 162, 163, 164},
      [](auto& c) { c.main_auto_shrink = 1; }},
+    {"version 160 keeps fitting on", at(160, R"("main_auto_shrink": 1)"), {}, {161, 162, 163, 164},
+     [](auto& c) { c.main_auto_shrink = 1; }},
+    {"spacing and seal colour stored before 163 start as they drew",
+     at(161, R"("main_spacing": 40, "seal_color": "#123456")"), {}, {162, 163, 164}},
+    {"spacing and seal colour at 163 stay as stored", at(163, R"("main_spacing": -12, "seal_color": "#123456")"), {}, {164},
+     [](auto& c) { c.main_spacing = -12; c.seal_color = QStringLiteral("#123456"); }},
     {"version 200", at(200, ""), {}, {}, [](auto& c) { c.cfg_version = 200; }},
 
     {"black and unreadable fills become white", at(150, R"("main_color": "#000", "small_color": " BLACK ")"), {}, ALL_STEPS,
@@ -108,22 +115,22 @@ const MigrationCase CASES[] = {
      [](auto& c) { c.bottom_stroke = 4; }},
     {"negative stroke is clamped to 0", at(150, R"("bottom_stroke": -3)"), {}, ALL_STEPS,
      [](auto& c) { c.bottom_stroke = 0; }},
-    {"switch off at 155 is caught by step 156", at(155, R"("bottom_stroke": 4, "bottom_stroke_on": 0)"), {}, {156, 157, 159, 160, 161, 162, 164},
+    {"switch off at 155 is caught by step 156", at(155, R"("bottom_stroke": 4, "bottom_stroke_on": 0)"), {}, {156, 157, 159, 160, 161, 162, 163, 164},
      [](auto& c) { c.bottom_stroke = 0; c.bottom_stroke_on = 0; }},
-    {"switch off at 156 is left alone", at(156, R"("bottom_stroke": 4, "bottom_stroke_on": 0)"), {}, {157, 159, 160, 161, 162, 164},
+    {"switch off at 156 is left alone", at(156, R"("bottom_stroke": 4, "bottom_stroke_on": 0)"), {}, {157, 159, 160, 161, 162, 163, 164},
      [](auto& c) { c.bottom_stroke = 4; c.bottom_stroke_on = 0; }},
 
     {"stroke alpha 0 becomes 255, shadow alpha 300 is clamped", at(150, R"("bottom_stroke_alpha": 0, "bottom_shadow_alpha": 300)"),
      {}, ALL_STEPS, [](auto& c) { c.bottom_shadow_alpha = 255; }},
     {"shadow alpha 0 becomes 120, text alpha is read", at(150, R"("bottom_shadow_alpha": 0, "bottom_stroke_alpha": "80")"),
      {}, ALL_STEPS, [](auto& c) { c.bottom_stroke_alpha = 80; }},
-    {"main alpha 0 becomes 255 at 155", at(155, R"("main_color_alpha": 0)"), {}, {156, 157, 159, 160, 161, 162, 164},
+    {"main alpha 0 becomes 255 at 155", at(155, R"("main_color_alpha": 0)"), {}, {156, 157, 159, 160, 161, 162, 163, 164},
      [](auto&) {}},
     {"main alpha -5 is clamped to 0", at(150, R"("main_color_alpha": -5)"), {}, ALL_STEPS,
      [](auto& c) { c.main_color_alpha = 0; }},
     {"main alpha 300 is clamped to 255", at(150, R"("main_color_alpha": 300)"), {}, ALL_STEPS,
      [](auto&) {}},
-    {"main alpha 0 at 156 stays 0", at(156, R"("main_color_alpha": 0)"), {}, {157, 159, 160, 161, 162, 164},
+    {"main alpha 0 at 156 stays 0", at(156, R"("main_color_alpha": 0)"), {}, {157, 159, 160, 161, 162, 163, 164},
      [](auto& c) { c.main_color_alpha = 0; }},
 
     {"shadow false is off", at(150, R"("bottom_shadow": false)"), {}, ALL_STEPS,
@@ -132,25 +139,25 @@ const MigrationCase CASES[] = {
      [](auto& c) { c.bottom_shadow = 1; }},
     {"shadow 2 becomes 1", at(150, R"("bottom_shadow": 2)"), {}, ALL_STEPS, [](auto&) {}},
 
-    {"keep base 0.5 becomes 0", at(156, R"("keep_base_png": 0.5)"), {}, {157, 159, 160, 161, 162, 164}, [](auto&) {}},
-    {"keep base as text 2 becomes 1", at(156, R"("keep_base_png": "2")"), {}, {157, 159, 160, 161, 162, 164},
+    {"keep base 0.5 becomes 0", at(156, R"("keep_base_png": 0.5)"), {}, {157, 159, 160, 161, 162, 163, 164}, [](auto&) {}},
+    {"keep base as text 2 becomes 1", at(156, R"("keep_base_png": "2")"), {}, {157, 159, 160, 161, 162, 163, 164},
      [](auto& c) { c.keep_base_png = 1; }},
-    {"keep base true becomes 1", at(156, R"("keep_base_png": true)"), {}, {157, 159, 160, 161, 162, 164},
+    {"keep base true becomes 1", at(156, R"("keep_base_png": true)"), {}, {157, 159, 160, 161, 162, 163, 164},
      [](auto& c) { c.keep_base_png = 1; }},
-    {"keep base 3 at 157 stays 3", at(157, R"("keep_base_png": 3)"), {}, {159, 160, 161, 162, 164},
+    {"keep base 3 at 157 stays 3", at(157, R"("keep_base_png": 3)"), {}, {159, 160, 161, 162, 163, 164},
      [](auto& c) { c.keep_base_png = 3; }},
 
-    {"safe-area guides stored before 160 start off", at(159, R"("preview_safe_area": 1)"), {}, {160, 161, 162, 164}},
-    {"video frame time stored before 161 starts at half a second", at(160, R"("preview_bg_time": 3)"), {}, {161, 162, 164}},
-    {"video frame time at 161 stays as stored", at(161, R"("preview_bg_time": 3.5)"), {}, {162, 164},
+    {"safe-area guides stored before 160 start off", at(159, R"("preview_safe_area": 1)"), {}, {160, 161, 162, 163, 164}},
+    {"video frame time stored before 161 starts at half a second", at(160, R"("preview_bg_time": 3)"), {}, {161, 162, 163, 164}},
+    {"video frame time at 161 stays as stored", at(161, R"("preview_bg_time": 3.5)"), {}, {162, 163, 164},
      [](auto& c) { c.preview_bg_time = 3.5; }},
-    {"safe-area guides at 160 stay as stored", at(160, R"("preview_safe_area": 1)"), {}, {161, 162, 164},
+    {"safe-area guides at 160 stay as stored", at(160, R"("preview_safe_area": 1)"), {}, {161, 162, 163, 164},
      [](auto& c) { c.preview_safe_area = 1; }},
 
-    {"titles stored before 162 keep one column", at(161, R"("main_columns": "自动")"), {}, {162, 164}},
-    {"columns at 162 stay as stored", at(162, R"("main_columns": "按空格")"), {}, {164},
+    {"titles stored before 162 keep one column", at(161, R"("main_columns": "自动")"), {}, {162, 163, 164}},
+    {"columns at 162 stay as stored", at(162, R"("main_columns": "按空格")"), {}, {163, 164},
      [](auto& c) { c.main_columns = QStringLiteral("按空格"); }},
-    {"a file at 162 without the field sets new titles automatically", at(162, ""), {}, {164},
+    {"a file at 162 without the field sets new titles automatically", at(162, ""), {}, {163, 164},
      [](auto& c) { c.main_columns = QStringLiteral("自动"); }},
 
     {"unknown member is dropped", at(150, R"("window_zoom": 2, "seal_text": "印")"), {}, ALL_STEPS,
@@ -167,8 +174,9 @@ TEST_P(Migration, GivesTheRecordAndWritesOncePerStep) {
     if (mc.legacy) write_file(paths.legacy[0], *mc.legacy);
 
     StickerConfig expected;
-    // Every file upgraded here was stored before titles could be set in columns.
-    if (!mc.written.empty()) expected.main_columns = QStringLiteral("不分列");
+    // A file upgraded through 162 was stored before titles could be set in columns.
+    if (std::find(mc.written.begin(), mc.written.end(), 162) != mc.written.end())
+        expected.main_columns = QStringLiteral("不分列");
     mc.expect(expected);
 
     std::vector<StickerConfig> writes;

@@ -71,6 +71,7 @@ double stored(const StickerConfig& record, const QString& field) {
         {"var_seal_h", [](auto& c) { return double(c.seal_h); }},
         {"var_seal_r", [](auto& c) { return double(c.seal_radius); }},
         {"var_variant", [](auto& c) { return double(c.make_variant_copies); }},
+        {"var_main_spacing", [](auto& c) { return double(c.main_spacing); }},
     };
     return fields.at(field)(record);
 }
@@ -96,7 +97,7 @@ TEST(FormFieldRules, FallbacksAndRangesAreTheOnesSynchronisationUses) {
         // The hint names the range as "lo–hi".
         EXPECT_TRUE(rule.hint.contains(QStringLiteral("%1–%2").arg(rule.lo).arg(rule.hi))) << rule.hint.toStdString();
     }
-    EXPECT_EQ(numbers, 19);
+    EXPECT_EQ(numbers, 20);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ inline StickerConfig every_field_changed() {
     c.preview_safe_area = 1;
     c.preview_bg_time = 2.25;
     c.main_columns = QStringLiteral("按空格");
+    c.main_spacing = -12;
+    c.seal_color = QStringLiteral("#1F4E8C");
     c.video_dir = QStringLiteral("/home/u/素材/原片");
     c.opening_seconds = 3.5;
     c.fade_seconds = 0.0;

@@ -1,6 +1,7 @@
 // The "样式：" row without a window: saving the form as a named style, choosing it again,
 // deleting it, and the boxes and questions on the way.
 #include "print_cfg.h"
+#include "settings/builtin_styles.h"
 #include "settings/cfg_fields.h"
 #include "settings/cfg_file.h"
 #include "settings/cfg_format.h"
@@ -84,7 +85,7 @@ TEST(Styles, SaveListChooseDeleteRoundTrip) {
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(w.ui.dialog_titles, QStringList{QStringLiteral("存为样式")});
     EXPECT_TRUE(w.ui.messages.empty());
-    EXPECT_EQ(w.styles->names(), QStringList{QStringLiteral("剧集 楷体红")});
+    EXPECT_EQ(w.styles->names(), builtin_style_names() + QStringList{QStringLiteral("剧集 楷体红")});
     EXPECT_EQ(w.styles->current(), QStringLiteral("剧集 楷体红"));
     EXPECT_TRUE(w.ui.log.contains(QStringLiteral("[样式] 已保存：剧集 楷体红")));
     // Saving a style does not save the settings.
@@ -124,7 +125,7 @@ TEST(Styles, SaveListChooseDeleteRoundTrip) {
     ASSERT_EQ(w.ui.questions.size(), 1u);
     EXPECT_EQ(w.ui.questions[0].text, QStringLiteral("确定删除样式“剧集 楷体红”吗？"));
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(w.styles->names().isEmpty());
+    EXPECT_EQ(w.styles->names(), builtin_style_names());
     EXPECT_TRUE(w.styles->current().isEmpty());
 }
 
@@ -217,7 +218,7 @@ TEST(Styles, DeletingAsksFirstAndNeedsAChosenStyle) {
     w.ui.yes_no_answers.push_back(false);
     w.styles->delete_style();
     EXPECT_TRUE(QFileInfo::exists(w.style_path(QStringLiteral("留着"))));
-    EXPECT_EQ(w.styles->names(), QStringList{QStringLiteral("留着")});
+    EXPECT_EQ(w.styles->names(), builtin_style_names() + QStringList{QStringLiteral("留着")});
 }
 
 TEST(Styles, UnreadableStyleIsSkippedInTheListWithALogLine) {
@@ -225,7 +226,7 @@ TEST(Styles, UnreadableStyleIsSkippedInTheListWithALogLine) {
     write_file(w.style_path(QStringLiteral("好")), "{}");
     ASSERT_TRUE(QDir().mkpath(w.style_path(QStringLiteral("坏"))));
     w.styles->refresh_style_list();
-    EXPECT_EQ(w.styles->names(), QStringList{QStringLiteral("好")});
+    EXPECT_EQ(w.styles->names(), builtin_style_names() + QStringList{QStringLiteral("好")});
     EXPECT_TRUE(w.ui.log.contains(QStringLiteral("[样式] 无法读取，已跳过：%1").arg(w.style_path(QStringLiteral("坏")))));
 }
 
@@ -240,7 +241,7 @@ TEST(Styles, ChoosingAStyleThatVanishedSaysSoAndChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(w.ctx.cfg_path));
     ASSERT_EQ(w.ui.messages.size(), 1u);
     EXPECT_EQ(w.ui.messages[0].text, QStringLiteral("无法读取样式：将删（文件不存在）"));
-    EXPECT_TRUE(w.styles->names().isEmpty());
+    EXPECT_EQ(w.styles->names(), builtin_style_names());
 }
 
 TEST(Styles, AFailedSaveIsReported) {
@@ -289,8 +290,48 @@ TEST(Styles, ANameTypedInAnotherNormalFormIsTheSameStyle) {
     w.save_as(QStringLiteral("caf\u00e9"), true);
     ASSERT_EQ(w.ui.questions.size(), 1u) << "asked before replacing";
     EXPECT_EQ(w.ui.questions[0].text, QStringLiteral("样式“caf\u00e9”已存在，要替换吗？"));
-    EXPECT_EQ(w.styles->names(), QStringList{QStringLiteral("caf\u00e9")});
+    EXPECT_EQ(w.styles->names(), builtin_style_names() + QStringList{QStringLiteral("caf\u00e9")});
     EXPECT_EQ(QDir(w.styles->folder()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(BuiltinStyles, ListedFirstMarkedAppliedAndNeverDeletedOrReplaced) {
+    Window w;
+    const QStringList builtins{QStringLiteral("国风竖排（内置）"), QStringLiteral("综艺横排（内置）"),
+                               QStringLiteral("纪录片（内置）"), QStringLiteral("极简（内置）")};
+    EXPECT_EQ(w.styles->names(), builtins);
+
+    // Each one loads into the form as the look it promises.
+    const struct {
+        QString name;
+        const char* layout;
+        bool bottom_bar;
+    } looks[] = {{builtins[0], "竖排", true}, {builtins[1], "横排", true}, {builtins[2], "横排", true}, {builtins[3], "横排", false}};
+    for (const auto& look : looks) {
+        w.styles->choose_style(look.name);
+        EXPECT_EQ(w.styles->current(), look.name);
+        EXPECT_EQ(w.text("var_main_layout"), QString::fromUtf8(look.layout)) << look.name.toStdString();
+        EXPECT_EQ(w.ctx.form.flag(QStringLiteral("var_draw_bottom")), look.bottom_bar) << look.name.toStdString();
+        EXPECT_EQ(_load_cfg(cfg_paths_in(home_folder())).main_layout, QString::fromUtf8(look.layout));
+    }
+    EXPECT_TRUE(w.ui.messages.empty());
+
+    // Deleting asks nothing and removes nothing.
+    w.styles->choose_style(builtins[0]);
+    w.styles->delete_style();
+    EXPECT_TRUE(w.ui.questions.empty());
+    EXPECT_EQ(w.ui.messages, (std::vector<ShownMessage>{{MessageKind::Info, "提示", "“国风竖排（内置）”是内置样式，不能删除。"}}));
+    EXPECT_EQ(w.styles->names(), builtins);
+
+    // Saving offers a copy's name; the built-in name itself is refused.
+    w.ui.messages.clear();
+    w.save_as(builtins[0]);
+    EXPECT_EQ(w.ui.text_initials, QStringList{QStringLiteral("国风竖排 副本")});
+    EXPECT_EQ(w.ui.messages, (std::vector<ShownMessage>{
+                                 {MessageKind::Error, "错误", "“国风竖排（内置）”是内置样式的名称，内置样式不能覆盖，请换一个名称。"}}));
+    EXPECT_FALSE(QFileInfo::exists(w.style_path(builtins[0])));
+    w.save_as(QStringLiteral("国风竖排 副本"));
+    EXPECT_EQ(w.styles->names(), builtins + QStringList{QStringLiteral("国风竖排 副本")});
+    EXPECT_EQ(read_style_file(w.style_path(QStringLiteral("国风竖排 副本")))->main_spacing, builtin_style(builtins[0])->main_spacing);
 }
 
 }  // namespace

@@ -165,9 +165,10 @@ TEST(StyleStore, ListsReadableStylesSortedAsFileListsAndReportsTheOthers) {
     const bool root = ::geteuid() == 0;  // root reads any file
 
     const StyleListing listing = list_styles(folder);
-    QStringList expected = {"a", "a b", "b", "B2"};
+    // Chinese order: Han first, then Latin letters whatever their case.
+    QStringList expected = {"中", "a", "a b", "b", "B2"};
     if (root) expected << "locked";
-    expected << "Z" << "中";
+    expected << "Z";
     EXPECT_EQ(listing.names, expected);
     QStringList unreadable = {folder + "/folder.json"};
     if (!root) unreadable << locked;

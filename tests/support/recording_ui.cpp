@@ -81,8 +81,9 @@ int RecordingUi::run_timers() {
     return static_cast<int>(now.size());
 }
 
-FontChoice RecordingUi::ask_font(const QString& title, const QString& sample) {
+FontChoice RecordingUi::ask_font(const QString& title, const QString& sample, const QString& current) {
     font_asks << title + u'|' + sample;
+    font_currents << current;
     if (font_answers.empty()) return {FontChoice::FromFile, {}};
     FontChoice c = font_answers.front();
     font_answers.pop_front();

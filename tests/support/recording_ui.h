@@ -37,7 +37,7 @@ public:
     QString ask_color(const QString& title, const QString& initial) override;
     std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) override;
     bool ask_yes_no(const QString& title, const QString& text) override;
-    FontChoice ask_font(const QString& title, const QString& sample) override;
+    FontChoice ask_font(const QString& title, const QString& sample, const QString& current) override;
 
     void single_shot(int ms, std::function<void()> fn) override { timers.push_back({ms, std::move(fn)}); }
     bool open_folder(const QString& path) override {
@@ -46,6 +46,7 @@ public:
     }
 
     void show_title_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
+    void retext_title_rows(const QStringList& texts) override { rows = texts; }
     std::optional<int> selected_title_row() const override { return selected_row; }
     std::vector<int> selected_title_rows() const override {
         if (selected_rows) return *selected_rows;
@@ -93,6 +94,7 @@ public:
     std::deque<bool> yes_no_answers;  // an empty queue answers no
     std::deque<FontChoice> font_answers;  // an empty queue goes on to the font file dialog
     QStringList font_asks;                // title and sample of every font list shown
+    QStringList font_currents;            // the field's text each one started from
     std::vector<ShownMessage> questions;  // every yes/no question asked (kind Warning)
     QStringList text_initials;
     QStringList color_initials;           // the colour every colour dialog opened on            // the initial text of every line of text asked

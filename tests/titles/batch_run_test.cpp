@@ -226,7 +226,7 @@ TEST_F(BatchRunTest, EmptyListIsRefilledFromTheStoredTitleFolder) {
 
     EXPECT_EQ(r.outcome, BatchOutcome::Completed);
     EXPECT_EQ(ctx._title_items, (std::vector<QString>{dir + "/a.txt", dir + "/B.txt", dir + "/c.TXT"}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "B.txt：标题", "c.TXT：标题"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：a", "B.txt：B", "c.TXT：c"}));
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_TRUE(ui.timers.empty());
     // The output folder was empty and automatic, so it follows the title folder.
@@ -552,6 +552,7 @@ TEST_F(BatchRunTest, HintsFollowTheGeneratedLineOfTheirTitle) {
     list(make_titles("提示", {QStringLiteral("第1集♥.txt"), lacking, tall}), dir);
     // One column, which runs off the canvas as well as into the bar.
     ctx.form.set_text(form_name(&StickerConfig::main_columns), MAIN_COLUMN_MODES().at(0));
+    ctx.form.set_flag(form_name(&StickerConfig::main_auto_shrink), false);
 
     ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
     EXPECT_EQ(ui.log.mid(1), (QStringList{

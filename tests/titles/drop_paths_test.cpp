@@ -100,7 +100,7 @@ TEST_F(Drops, PathsWithSpacesBracesAndQuotesArriveWhole) {
 
     const QString braced = make_txt("稿件/第{3} 集.txt");
     drops.on_drop_paths({braced}, DropTarget::Window);
-    EXPECT_EQ(items(), (QStringList{quoted, braced, spaced}));
+    EXPECT_EQ(items(), (QStringList{braced, quoted, spaced}));  // punctuation before digits
 }
 
 TEST_F(Drops, OutputFieldTakesTheFirstItemsFolder) {

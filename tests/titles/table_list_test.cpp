@@ -39,16 +39,16 @@ protected:
 TEST_F(TableListTest, EachRowIsAnEntryAndADamagedTableIsNamedInABox) {
     const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
     const QString broken = test::write_file(at("稿件/坏.xlsx"), "主标题\r\n");
-    const QString txt = make_txt("稿件/a.txt");
+    const QString txt = make_txt("稿件/阿.txt");
 
     list._add_title_files({table, broken, txt});
 
     EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{
                                {MessageKind::Error, "错误", QStringLiteral("无法读取表格：%1（不是有效的 XLSX 文件）").arg(broken)}}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.rows, (QStringList{"阿.txt：阿", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
     EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/3"));
     EXPECT_EQ(ui.selected_row, 1);  // the first row of the table the user added
-    EXPECT_EQ(ui.log.back(), QStringLiteral("[标题] 追加文件：+2（共 2 个）"));
+    EXPECT_EQ(ui.log.back(), QStringLiteral("[标题] 追加文件：+3（共 3 个）"));  // entries, as listed
 
     // The row is what the preview shows; the file-name option does not apply to it.
     ui.selected_row = 2;
@@ -91,9 +91,30 @@ TEST_F(TableListTest, ARowDrawsWhatTheSameTitleFileDrawsWithItsOwnNameAndTags) {
     EXPECT_NE(png(out + "/非遗.png"), row);
 }
 
+TEST_F(TableListTest, AHintAboutARowNamesTheRow) {
+    const QString table = test::write_file(at("稿件/片单.csv"), QByteArray("主标题\r\n短\r\n一二三四五六七八九十一二三四\r\n"));
+    ctx._title_items = {table};
+    ctx.form.set_text(QStringLiteral("var_out_dir"), at("输出"));
+    ctx.cfg.user_set_out = 1;
+
+    // Fitting on: the long row is shrunk and says which row it was.
+    ctx.form.set_flag(QStringLiteral("var_main_auto_shrink"), true);
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    ASSERT_EQ(ui.log.size(), 5) << ui.log.join('\n').toStdString();
+    EXPECT_EQ(ui.log[1], "[生成] 片单_001.png");
+    EXPECT_EQ(ui.log[2], "[生成] 片单_002.png");
+    EXPECT_TRUE(ui.log[3].startsWith("[提示] 片单.csv · 2：主标题自动缩小为 ")) << ui.log[3].toStdString();
+
+    ui.log.clear();
+    ctx.form.set_flag(QStringLiteral("var_main_auto_shrink"), false);
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    EXPECT_EQ(ui.log.mid(2, 3), (QStringList{"[生成] 片单_002.png", "[提示] 片单.csv · 2：主标题超出画布",
+                                             "[提示] 片单.csv · 2：主标题与底部条重叠"}));
+}
+
 TEST_F(TableListTest, ATableDamagedAfterItWasListedStopsTheRunBeforeAnyFile) {
     const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
-    const QString txt = make_txt("稿件/a.txt");
+    const QString txt = make_txt("稿件/阿.txt");
     ctx._title_items = {txt, table};
     ctx.form.set_text(QStringLiteral("var_out_dir"), at("输出"));
     ctx.cfg.user_set_out = 1;
@@ -110,25 +131,25 @@ TEST_F(TableListTest, ATableDamagedAfterItWasListedStopsTheRunBeforeAnyFile) {
 
 TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
     const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
-    const QString txt = make_txt("稿件/a.txt");
+    const QString txt = make_txt("稿件/阿.txt");
     const QString out = at("输出");
     ctx.form.set_text(QStringLiteral("var_out_dir"), out);
     ctx.cfg.user_set_out = 1;
     list._add_title_files({table, txt});
-    ASSERT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+    ASSERT_EQ(ui.rows, (QStringList{"阿.txt：阿", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
 
     // 生成所选 over a title file and the second row of the table, in list order.
     ui.selected_rows = std::vector<int>{2, 0};
     ASSERT_EQ(run.generate_selected_pngs().outcome, BatchOutcome::Completed);
     EXPECT_EQ(ui.log.front(), QStringLiteral("[开始] 标题文件夹=%1  选中=2  输出=%2  画布=1080x1920").arg(at("稿件"), out));
-    EXPECT_TRUE(QFileInfo::exists(out + "/a.png"));
+    EXPECT_TRUE(QFileInfo::exists(out + "/阿.png"));
     EXPECT_TRUE(QFileInfo::exists(out + "/非遗.png"));
     EXPECT_FALSE(QFileInfo::exists(out + "/片单_001.png"));
 
     // Delete on the first row of the table: the row goes, its table and the other row stay.
     ui.selected_rows = std::vector<int>{1};
     list.remove_selected_entries();
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.rows, (QStringList{"阿.txt：阿", "片单.csv · 2：非遗传承"}));
     EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/2"));
     EXPECT_EQ(ui.selected_row, 1);
     EXPECT_EQ(ui.log.back(), QStringLiteral("[标题] 已从列表移除：1 个（共 2 个；文件未删除）"));
@@ -142,10 +163,10 @@ TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
     // every row back.
     ui.selected_rows = std::vector<int>{1};
     list.remove_selected_entries();
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题"}));
+    EXPECT_EQ(ui.rows, (QStringList{"阿.txt：阿"}));
     EXPECT_EQ(ctx._title_items, (std::vector<QString>{txt}));
     list._add_title_files({table});
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
+    EXPECT_EQ(ui.rows, (QStringList{"阿.txt：阿", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
 }
 
 }  // namespace

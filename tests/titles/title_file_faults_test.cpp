@@ -43,7 +43,7 @@ TEST_F(TitleFileFaults, NamesThatAreNotUtf8AreReportedAndNeverMergedOrMixedUp) {
 
     list._set_title_dir(folder);
 
-    EXPECT_EQ(items(), (QStringList{folder + QStringLiteral("/y\uFFFD.txt"), folder + QStringLiteral("/好.txt")}));
+    EXPECT_EQ(items(), (QStringList{folder + QStringLiteral("/好.txt"), folder + QStringLiteral("/y\uFFFD.txt")}));
     QStringList skipped;
     for (const QString& line : ui.log)
         if (line.startsWith(QStringLiteral("[跳过]"))) skipped << line;
@@ -54,7 +54,7 @@ TEST_F(TitleFileFaults, NamesThatAreNotUtf8AreReportedAndNeverMergedOrMixedUp) {
                                     QStringLiteral("[跳过] 文件名不是有效的 UTF-8：z\\xe4\\xb8.txt")}));
     // The valid look-alike reads its own text, not the other file's.
     ctx.form.set_text(QStringLiteral("var_use_txt_name"), QStringLiteral("0"));
-    EXPECT_EQ(list._get_titles_for_path(items().front()).main_title, QStringLiteral("丁"));
+    EXPECT_EQ(list._get_titles_for_path(items().back()).main_title, QStringLiteral("丁"));
 }
 
 TEST_F(TitleFileFaults, AFileThatCannotBeReadIsToldAndDrawnAsItsName) {

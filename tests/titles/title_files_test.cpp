@@ -152,14 +152,14 @@ TEST(ListTitleFiles, DirectRegularTitleFilesOnly) {
     EXPECT_EQ(list_title_files(dir + "/").front(), dir + "/l.txt");
 }
 
-TEST(ListTitleFiles, SortedByCodePointOfLowerCasedNames) {
+TEST(ListTitleFiles, SortedInChineseOrderWithNumbersAsNumbers) {
     QTemporaryDir tmp;
-    const QStringList names{"第2集.txt", "😀.txt", "B.txt", "Ä.txt", "第10集.txt", "！.txt", "a.txt", "z.txt"};
+    const QStringList names{"第10集.txt", "乌镇.txt", "B.txt", "第2集.txt", "阿里.txt", "a.txt", "八角.txt", "第1集.txt"};
     for (const auto& n : names) write_file(tmp.filePath(n), "t");
     QStringList got;
     for (const auto& p : list_title_files(tmp.path())) got << file_name(p);
-    // No locale and no numbers: Ä after z, 第10集 before 第2集, U+FF01 before U+1F600.
-    EXPECT_EQ(got, (QStringList{"a.txt", "B.txt", "z.txt", "Ä.txt", "第10集.txt", "第2集.txt", "！.txt", "😀.txt"}));
+    // Han by pinyin (a-li, ba, di, wu), numbers as numbers, then Latin letters whatever their case.
+    EXPECT_EQ(got, (QStringList{"阿里.txt", "八角.txt", "第1集.txt", "第2集.txt", "第10集.txt", "乌镇.txt", "a.txt", "B.txt"}));
 }
 
 TEST(ListTitleFiles, FolderThatCannotBeListedThrows) {
@@ -174,12 +174,19 @@ TEST(ListTitleFiles, FolderThatCannotBeListedThrows) {
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-TEST(CodepointLess, LowerCasedCodePoints) {
-    EXPECT_TRUE(codepoint_less("a.txt", "B.txt"));
-    EXPECT_FALSE(codepoint_less("B.txt", "a.txt"));
-    EXPECT_FALSE(codepoint_less("A.txt", "a.txt"));
-    EXPECT_FALSE(codepoint_less("a.txt", "A.txt"));
-    EXPECT_TRUE(codepoint_less("！", "😀"));
+TEST(NameOrder, ChineseCollationWithNumbersAsNumbers) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"第2集", "第10集"}, {"第9集.txt", "第10集.txt"}, {"第02集", "第3集"}, {"阿", "乌"}, {"八", "第"},
+        {"a.txt", "B.txt"}, {"B.txt", "c.txt"}, {"片单.csv · 2", "片单.csv · 10"}, {"乌", "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(name_less(QString::fromUtf8(c.before), QString::fromUtf8(c.after))) << c.before << " < " << c.after;
+        EXPECT_FALSE(name_less(QString::fromUtf8(c.after), QString::fromUtf8(c.before))) << c.after << " > " << c.before;
+    }
+    EXPECT_FALSE(name_less("第1集", "第1集"));
 }
 
 TEST(ResolvedKey, SameFileSameKey) {

@@ -20,7 +20,9 @@ namespace lt::test {
 class TitleListFixture : public ::testing::Test {
 protected:
     TitleListFixture() {
-        ctx.form = default_form_values();
+        // Value by value: the list's actions already listen to the form.
+        const FormValues defaults = default_form_values();
+        for (const auto& [name, value] : defaults.all()) ctx.form.set_text(name, value);
         ctx.ui = &ui;
         ctx.cfg_path = cfg_paths_in(home.path()).current;
         ctx.refresh_preview = [this] { ++previews_refreshed; };

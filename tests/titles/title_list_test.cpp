@@ -27,14 +27,40 @@ TEST_F(TitleList, TitlesForPathFollowTheFileNameOption) {
     EXPECT_EQ(list._get_titles_for_path(single), (TitlePair{"第二集", ""}));
 }
 
+TEST_F(TitleList, RowsShowTheMainTitleTheCheckBoxDraws) {
+    const QString dir = make_dir("稿件");
+    make_txt("稿件/第01集.txt", "山河故人\n一别经年\n");
+    make_txt("稿件/第02集.txt", "");  // an empty file is drawn with its name either way
+    list._set_title_dir(dir);
+    ui.selected_row = 1;
+    const int shown = ui.rows_shown;
+
+    // Each state as the click, an undo or a style sets it; the selection stays where it was.
+    const struct {
+        bool use_file_name;
+        QStringList rows;
+    } cases[] = {
+        {true, {"第01集.txt：第01集", "第02集.txt：第02集"}},
+        {false, {"第01集.txt：山河故人", "第02集.txt：第02集"}},
+        {true, {"第01集.txt：第01集", "第02集.txt：第02集"}},
+    };
+    for (const auto& c : cases) {
+        ctx.form.set_flag("var_use_txt_name", c.use_file_name);
+        EXPECT_EQ(ui.rows, c.rows) << c.use_file_name;
+        EXPECT_EQ(list._get_titles_for_path(dir + "/第01集.txt").main_title, c.rows[0].section("：", 1));
+        EXPECT_EQ(ui.selected_row, 1);
+    }
+    EXPECT_EQ(ui.rows_shown, shown);  // texts replaced in place, the list not rebuilt
+}
+
 TEST_F(TitleList, FolderLoadListsSortsAndFollowsTheOutputFolder) {
     const QString dir = make_dir("稿件");
     for (const char* n : {"第2集.txt", "第10集.txt", "B.txt", "a.txt", "notes.docx"}) make_txt(QString("稿件/") + n);
 
     list._set_title_dir(dir);
 
-    EXPECT_EQ(items(), (QStringList{dir + "/a.txt", dir + "/B.txt", dir + "/第10集.txt", dir + "/第2集.txt"}));
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "B.txt：标题", "第10集.txt：标题", "第2集.txt：标题"}));
+    EXPECT_EQ(items(), (QStringList{dir + "/第2集.txt", dir + "/第10集.txt", dir + "/a.txt", dir + "/B.txt"}));
+    EXPECT_EQ(ui.rows, (QStringList{"第2集.txt：第2集", "第10集.txt：第10集", "a.txt：a", "B.txt：B"}));
     EXPECT_EQ(ui.count_label, "已选：1/4");
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_EQ(txt_dir(), dir);
@@ -166,10 +192,11 @@ TEST_F(TitleList, SameNamedFilesFromTwoFoldersShowTheirFolder) {
 
     list._add_title_files({a1, b1, a2});
 
-    EXPECT_EQ(items(), (QStringList{b1, a1, a2}));
-    EXPECT_EQ(ui.rows, (QStringList{"乙/第1集.txt：标题", "甲/第1集.txt：标题", "第2集.txt：标题"}));
+    // Folders in Chinese order: 甲 (jia) before 乙 (yi).
+    EXPECT_EQ(items(), (QStringList{a1, a2, b1}));
+    EXPECT_EQ(ui.rows, (QStringList{"甲/第1集.txt：第1集", "第2集.txt：第2集", "乙/第1集.txt：第1集"}));
     EXPECT_EQ(ui.count_label, "已选：1/3");
-    EXPECT_EQ(ui.selected_row, 1);  // the first file given
+    EXPECT_EQ(ui.selected_row, 0);  // the first file given
     EXPECT_EQ(txt_dir(), at("甲"));
     EXPECT_EQ(out_dir(), at("甲/_贴片输出"));
     EXPECT_TRUE(QFileInfo(at("甲/_贴片输出")).isDir());
@@ -212,7 +239,7 @@ TEST_F(TitleList, AdditionFromASecondFolderMovesOnlyTheTitleFolder) {
     EXPECT_EQ(ctx.cfg.txt_dir, at("乙"));
     EXPECT_EQ(out_dir(), at("甲/_贴片输出"));
     EXPECT_FALSE(QFileInfo::exists(at("乙/_贴片输出")));
-    EXPECT_EQ(items(), (QStringList{at("乙/b.txt"), at("甲/a.txt")}));
+    EXPECT_EQ(items(), (QStringList{at("甲/a.txt"), at("乙/b.txt")}));  // jia before yi
 }
 
 TEST_F(TitleList, AdditionWithoutAnyTitleFileChangesNothing) {
@@ -234,12 +261,12 @@ TEST_F(TitleList, AddedPathsAreCleanedAndExtensionsCompareLowerCased) {
     EXPECT_EQ(items(), QStringList{upper});
 }
 
-TEST_F(TitleList, EqualSortPairsKeepTheirOrder) {
+TEST_F(TitleList, NamesThatDifferInCaseOnlyPutTheLowerCaseFirst) {
     const QString lower = make_txt("甲/a.txt");
     const QString upper = make_txt("甲/A.txt");
     list._add_title_files({upper});
     list._add_title_files({lower});
-    EXPECT_EQ(items(), (QStringList{upper, lower}));
+    EXPECT_EQ(items(), (QStringList{lower, upper}));
 }
 
 TEST_F(TitleList, StartUpFillsFromTheTitleFolderQuietly) {
@@ -324,7 +351,7 @@ TEST_F(TitleList, FilePickerStartsInTheTitleFolderOrHome) {
     ui.open_files_answers.push_back({make_txt("稿件/a.txt"), make_txt("稿件/b.txt")});
     list.pick_title_files();
     EXPECT_EQ(ui.dialog_dirs[1], dir);
-    EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "b.txt：标题"}));
+    EXPECT_EQ(ui.rows, (QStringList{"a.txt：a", "b.txt：b"}));
     EXPECT_EQ(ui.log, QStringList{"[标题] 追加文件：+2（共 2 个）"});
 }
 
@@ -386,6 +413,8 @@ TEST_F(TitleList, ChosenOutputFolderStaysUntilAutomaticIsRestored) {
     list._set_title_dir(dir);
     list._add_title_files({make_txt("别处/b.txt")});
     EXPECT_EQ(out_dir(), chosen);
+    list.pick_out_dir();  // opens where the output goes now
+    EXPECT_EQ(ui.dialog_dirs.last(), chosen);
 
     list.restore_auto_output();
     EXPECT_EQ(ctx.cfg.user_set_out, 0);
