@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "render/font.h"
 #include "settings/cfg_fields.h"
+#include "settings/cfg_file_read.h"
 #include "render/font_families.h"
 
 #include <QDir>
@@ -86,6 +87,11 @@ QString read_settings_file(const QString& option, const QString& value) {
     if (!QFileInfo(value).isFile())
         usage(QStringLiteral("%1 的设置文件不存在：%2").arg(option, value),
               QStringLiteral("%1: no such settings file: %2").arg(option, value));
+    // A file named on purpose that does not read as settings must not quietly become the defaults.
+    const CfgFileRead read = read_cfg_file_object(value, [](std::string_view) { return false; });
+    if (!read.object)
+        usage(QStringLiteral("%1 的设置文件无法读取：%2（%3）").arg(option, value, read.reason),
+              QStringLiteral("%1: cannot read the settings file %2").arg(option, value));
     return value;
 }
 
