@@ -190,7 +190,8 @@ void App::watch_fields() {
         undo_->watch(entry, name);
     }
     // A picture or font that cannot be loaded wears a red frame until it is fixed or cleared.
-    show_load_readability(form_.ent_bg, background_problem);
+    // A video is known to be unreadable only once its frame was tried, off the window's thread.
+    connect(preview_.get(), &PreviewController::background_checked, this, show_load_readability(form_.ent_bg, background_problem));
     for (const char* font : {"var_main_font", "var_small_font"})
         show_load_readability(page_->findChild<QLineEdit*>(QString::fromLatin1(font)), font_problem);
     for (const ColorButton& c : form_.color_buttons)
