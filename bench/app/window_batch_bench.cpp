@@ -7,7 +7,7 @@
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 #include "titles/batch_run.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include "support/batch_titles.h"
 
@@ -43,9 +43,9 @@ void run_batch(benchmark::State& state, lt::UiPort& ui) {
     lt::AppContext ctx;
     ctx.ui = &ui;
     lt::bench::list_titles_for_run(ctx, work.filePath("titles"), work.filePath("out"), paths);
-    lt::TxtListActions txt_list(ctx);
+    lt::TitleListActions title_list(ctx);
     lt::FormActions form_actions(ctx);
-    lt::BatchRun run(ctx, txt_list, form_actions);
+    lt::BatchRun run(ctx, title_list, form_actions);
     for (auto _ : state) {
         if (run.generate_pngs().outcome != lt::BatchOutcome::Completed) state.SkipWithError("the run did not complete");
     }

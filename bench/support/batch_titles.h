@@ -33,7 +33,7 @@ inline QStringList make_titles(const QString& folder, int count) {
 inline void list_titles_for_run(AppContext& ctx, const QString& title_dir, const QString& out_dir,
                                 const QStringList& paths) {
     form_from_cfg(ctx.cfg, ctx.form);
-    ctx._txt_items.assign(paths.begin(), paths.end());
+    ctx._title_items.assign(paths.begin(), paths.end());
     ctx.form.set_text(QStringLiteral("var_txt_dir"), title_dir);
     ctx.form.set_text(QStringLiteral("var_out_dir"), out_dir);
 }

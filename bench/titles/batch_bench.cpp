@@ -10,7 +10,7 @@
 #include "settings/form_init.h"
 #include "titles/batch_file_writer.h"
 #include "titles/batch_run.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include "support/batch_titles.h"
 
@@ -32,9 +32,9 @@ void BM_GeneratePngs(benchmark::State& state) {
     ctx.ui = &ui;
     lt::bench::list_titles_for_run(ctx, work.filePath("titles"), work.filePath("out"), paths);
     ctx.form.set_text(QStringLiteral("var_variant"), QString::number(copies));
-    lt::TxtListActions txt_list(ctx);
+    lt::TitleListActions title_list(ctx);
     lt::FormActions form_actions(ctx);
-    lt::BatchRun run(ctx, txt_list, form_actions);
+    lt::BatchRun run(ctx, title_list, form_actions);
 
     for (auto _ : state) {
         const lt::BatchResult r = run.generate_pngs();

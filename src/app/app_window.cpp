@@ -23,7 +23,7 @@
 #include "settings/style_store.h"
 #include "titles/batch_run.h"
 #include "titles/drop_paths.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -103,10 +103,10 @@ App::App(Options options) {
 
     // The operations, with the preview and drag state they start from.
     form_actions_ = std::make_unique<FormActions>(ctx_);
-    txt_list_ = std::make_unique<TxtListActions>(ctx_);
-    batch_ = std::make_unique<BatchRun>(ctx_, *txt_list_, *form_actions_);
-    drops_ = std::make_unique<DropActions>(ctx_, *txt_list_);
-    preview_ = std::make_unique<PreviewController>(ctx_, *txt_list_, *form_actions_, this);
+    title_list_ = std::make_unique<TitleListActions>(ctx_);
+    batch_ = std::make_unique<BatchRun>(ctx_, *title_list_, *form_actions_);
+    drops_ = std::make_unique<DropActions>(ctx_, *title_list_);
+    preview_ = std::make_unique<PreviewController>(ctx_, *title_list_, *form_actions_, this);
     ctx_.refresh_preview = [this] { preview_->_refresh_preview(); };
     ctx_.maybe_open_preview_and_refresh = [this] { preview_->_maybe_open_preview_and_refresh(); };
     ctx_.clear_drag_target = [this] { preview_->clear_drag_target(); };
@@ -119,8 +119,8 @@ App::App(Options options) {
     resize(initial_window_size(screen() ? screen()->availableGeometry() : QRect(), content_height));
     _init_dnd();
     if (!migration_failure.isEmpty()) ctx_.ui->log_line(QStringLiteral("[失败] %1").arg(migration_failure));
-    txt_list_->_refresh_txt_list(true);
-    if (ctx_.form.flag(QStringLiteral("var_auto_open")))
+    title_list_->_refresh_title_list(true);
+    if (ctx_.form.flag(form_name(&StickerConfig::auto_open_preview)))
         ctx_.ui->single_shot(60, [this] { ctx_.maybe_open_preview_and_refresh(); });
     started_ = true;
 }
@@ -184,16 +184,16 @@ void App::show_styles() {
 void App::watch_fields() {
     for (QLineEdit* entry : page_->findChildren<QLineEdit*>()) {
         QString name = entry->objectName();
-        if (entry == form_.ent_bg) name = QStringLiteral("var_bg");
-        else if (entry == form_.ent_out) name = QStringLiteral("var_out_dir");
-        if (!name.startsWith(QLatin1String("var_"))) continue;  // a drop-down's own editor
+        if (entry == form_.ent_bg) name = form_name(&StickerConfig::preview_bg);
+        else if (entry == form_.ent_out) name = form_name(&StickerConfig::out_dir);
+        if (!cfg_field_of_form(name)) continue;  // a drop-down's own editor
         undo_->watch(entry, name);
     }
     // A picture or font that cannot be loaded wears a red frame until it is fixed or cleared.
     // A video is known to be unreadable only once its frame was tried, off the window's thread.
     connect(preview_.get(), &PreviewController::background_checked, this, show_load_readability(form_.ent_bg, background_problem));
-    for (const char* font : {"var_main_font", "var_small_font"})
-        show_load_readability(page_->findChild<QLineEdit*>(QString::fromLatin1(font)), font_problem);
+    for (const TextMember font : {&StickerConfig::main_font, &StickerConfig::small_font})
+        show_load_readability(page_->findChild<QLineEdit*>(form_name(font)), font_problem);
     for (const ColorButton& c : form_.color_buttons)
         show_colour_swatch(page_->findChild<QLineEdit*>(c.value), c.button);
 }
@@ -219,8 +219,8 @@ void App::wire_controls() {
         };
     };
 
-    on_click(f.btn_pick_out_dir, [this] { txt_list_->pick_out_dir(); });
-    on_click(f.btn_restore_auto_output, [this] { txt_list_->restore_auto_output(); });
+    on_click(f.btn_pick_out_dir, [this] { title_list_->pick_out_dir(); });
+    on_click(f.btn_restore_auto_output, [this] { title_list_->restore_auto_output(); });
     on_click(f.btn_pick_bg, step(StepWrite::None, [this] { preview_->pick_bg(); }));
     on_click(f.btn_clear_bg, step(StepWrite::None, [this] { preview_->clear_bg(); }));
     connect(f.ent_bg_time, &QLineEdit::editingFinished, this, guarded(refresh));
@@ -233,16 +233,16 @@ void App::wire_controls() {
         connect(size, &QLineEdit::returnPressed, this,
                 guarded(after(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); })));
 
-    on_click(f.btn_pick_txt_files, [this] { txt_list_->pick_txt_files(); });
-    on_click(f.btn_pick_txt_folder, [this] { txt_list_->pick_txt_folder(); });
-    on_click(f.btn_clear_txt_list, [this] { txt_list_->clear_txt_list(); });
+    on_click(f.btn_pick_txt_files, [this] { title_list_->pick_title_files(); });
+    on_click(f.btn_pick_txt_folder, [this] { title_list_->pick_title_folder(); });
+    on_click(f.btn_clear_txt_list, [this] { title_list_->clear_title_list(); });
     // The user's selections only: the list's own rebuilds select with signals blocked.
-    on_user_selection(f.lst, this, guarded([this] { txt_list_->_on_list_select(); }));
-    connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { txt_list_->show_selection_count(); }));
+    on_user_selection(f.lst, this, guarded([this] { title_list_->_on_list_select(); }));
+    connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { title_list_->show_selection_count(); }));
     // Delete takes the selected entries off the list; their files stay where they are.
     auto* remove = new QShortcut(QKeySequence(Qt::Key_Delete), f.lst, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, guarded([this] {
-                if (!batch_->running()) txt_list_->remove_selected_entries();
+                if (!batch_->running()) title_list_->remove_selected_entries();
             }));
 
     for (QCheckBox* part : {f.chk_draw_main, f.chk_draw_bottom})
@@ -271,7 +271,7 @@ void App::wire_controls() {
     on_click(f.btn_delete_style, [this] { styles_->delete_style(); });
     on_click(f.btn_about, [this] { show_about_box(this, ctx_.cfg_path, styles_folder_beside(ctx_.cfg_path)); });
 
-    on_click(f.btn_open_out_dir, [this] { txt_list_->open_out_dir(); });
+    on_click(f.btn_open_out_dir, [this] { title_list_->open_out_dir(); });
     on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });
     on_click(f.btn_refresh_preview, refresh);
     on_click(f.btn_generate, [this] { generate_pngs(); });
@@ -362,8 +362,8 @@ void App::logln(const QString& text) { ctx_.ui->log_line(text); }
 void App::pick_font(const QString& title, const QString& value) {
     // The sample is the selected title's main line, as the overlay would show it.
     QString sample = QStringLiteral("澜亭字幕坊");
-    if (const auto selected = txt_list_->_selected_txt_path()) {
-        const QString main = txt_list_->_get_titles_for_path(*selected).main_title.trimmed();
+    if (const auto selected = title_list_->_selected_title_path()) {
+        const QString main = title_list_->_get_titles_for_path(*selected).main_title.trimmed();
         if (!main.isEmpty()) sample = main;
     }
     const FontChoice choice = ctx_.ui->ask_font(title, sample);
@@ -375,8 +375,8 @@ void App::pick_font(const QString& title, const QString& value) {
     ctx_.refresh_preview();
 }
 
-void App::pick_main_font() { pick_font(QStringLiteral("选择主标题字体"), QStringLiteral("var_main_font")); }
-void App::pick_small_font() { pick_font(QStringLiteral("选择小字字体"), QStringLiteral("var_small_font")); }
+void App::pick_main_font() { pick_font(QStringLiteral("选择主标题字体"), form_name(&StickerConfig::main_font)); }
+void App::pick_small_font() { pick_font(QStringLiteral("选择小字字体"), form_name(&StickerConfig::small_font)); }
 
 void App::pick_color(const QString& value) {
     // The dialog opens on the colour the field holds, as composition reads it.

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: owns the settings record, the form values, the TXT list and the operations
+// The main window: owns the settings record, the form values, the title list and the operations
 // of every room for the life of the process, builds the form, and wires each control to its
 // operation.
 
@@ -24,7 +24,7 @@ class LiveRefresh;
 class PreviewController;
 class QtUi;
 class StyleActions;
-class TxtListActions;
+class TitleListActions;
 class UndoBinding;
 
 // "澜亭字幕坊", two spaces and the publisher's address.
@@ -55,8 +55,9 @@ public:
 
     AppContext& context() { return ctx_; }
     const MainForm& controls() const { return form_; }
+    const FormBinder& binder() const { return *binder_; }
     FormActions& form_actions() { return *form_actions_; }
-    TxtListActions& txt_list() { return *txt_list_; }
+    TitleListActions& title_list() { return *title_list_; }
     BatchRun& batch() { return *batch_; }
     DropActions& drops() { return *drops_; }
     PreviewController& preview() { return *preview_; }
@@ -96,7 +97,7 @@ private:
     AppContext ctx_;
     std::unique_ptr<QtUi> qt_ui_;
     std::unique_ptr<FormActions> form_actions_;
-    std::unique_ptr<TxtListActions> txt_list_;
+    std::unique_ptr<TitleListActions> title_list_;
     std::unique_ptr<BatchRun> batch_;
     std::unique_ptr<DropActions> drops_;
     std::unique_ptr<PreviewController> preview_;

@@ -1,5 +1,6 @@
 #include "app/form_binder.h"
 
+#include "settings/cfg_fields.h"
 #include "widgets/combo_text.h"
 
 #include <QCheckBox>
@@ -20,7 +21,18 @@ void FormBinder::show_value(const QString& name, const QString& value) {
     if (it != shows_.end()) it->second(value);
 }
 
+QObject* FormBinder::control(const QString& name) const {
+    const auto it = controls_.find(name);
+    return it == controls_.end() ? nullptr : it->second.data();
+}
+
+void FormBinder::declare(QObject* control, const QString& name) {
+    Q_ASSERT_X(cfg_field_of_form(name), "FormBinder::bind", qPrintable(QStringLiteral("no field is named ") + name));
+    controls_[name] = control;
+}
+
 void FormBinder::bind(QLineEdit* entry, const QString& name) {
+    declare(entry, name);
     QPointer<QLineEdit> guard(entry);
     shows_[name] = [guard](const QString& value) {
         // Rewriting an unchanged text would move the cursor of the field being typed in.
@@ -33,6 +45,7 @@ void FormBinder::bind(QLineEdit* entry, const QString& name) {
 }
 
 void FormBinder::bind(QCheckBox* check, const QString& name) {
+    declare(check, name);
     QPointer<QCheckBox> guard(check);
     shows_[name] = [guard, this, name](const QString&) {
         const bool on = form_.flag(name);
@@ -45,6 +58,7 @@ void FormBinder::bind(QCheckBox* check, const QString& name) {
 }
 
 void FormBinder::bind(QComboBox* combo, const QString& name) {
+    declare(combo, name);
     QPointer<QComboBox> guard(combo);
     shows_[name] = [guard](const QString& value) {
         if (!guard || shown_combo_text(guard) == value) return;

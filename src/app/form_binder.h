@@ -5,6 +5,7 @@
 #include "common/form_values.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -28,12 +29,18 @@ public:
     // A read-only list shows a text that is none of its items as is, without adding an item.
     void bind(QComboBox* combo, const QString& name);
 
+    // The control bound to a form value, or null.
+    QObject* control(const QString& name) const;
+
 private:
+    // Binding a name no row of the field table declares is a programming error.
+    void declare(QObject* control, const QString& name);
     void show_value(const QString& name, const QString& value);
 
     FormValues& form_;
     int subscription_ = 0;
     std::map<QString, std::function<void(const QString&)>> shows_;
+    std::map<QString, QPointer<QObject>> controls_;
 };
 
 }  // namespace lt

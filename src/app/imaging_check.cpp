@@ -31,9 +31,9 @@ QString imaging_problem() {
     try {
         // The default look at a small size touches fonts, stroke, shadow, seal and encoding.
         FormValues form = default_form_values();
-        form.set_text(QStringLiteral("var_w"), QStringLiteral("200"));
-        form.set_text(QStringLiteral("var_h"), QStringLiteral("400"));
-        form.set_text(QStringLiteral("var_main_size"), QStringLiteral("40"));
+        form.set_text(form_name(&StickerConfig::canvas_w), QStringLiteral("200"));
+        form.set_text(form_name(&StickerConfig::canvas_h), QStringLiteral("400"));
+        form.set_text(form_name(&StickerConfig::main_size), QStringLiteral("40"));
         const Overlay overlay = _compose_overlay(form, QStringLiteral("字"), QStringLiteral("副"));
         if (overlay.image.width() != 200 || overlay.image.height() != 400) return kImagingMissing;
         if (encode_png(overlay.image).isEmpty()) return kImagingMissing;

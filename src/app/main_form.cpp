@@ -172,7 +172,7 @@ void add_canvas_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     auto* row = row_layout();
     row->addWidget(b.label(QStringLiteral("画布尺寸：")));
     row->addSpacing(6);
-    f.cbo_canvas = b.combo(QStringLiteral("cbo_canvas"), CANVAS_PRESETS(), QStringLiteral("var_canvas_preset"),
+    f.cbo_canvas = b.combo(QStringLiteral("cbo_canvas"), cfg_field(&StickerConfig::canvas_preset).choices(), QStringLiteral("var_canvas_preset"),
                            QStringLiteral("画布尺寸"), 14);
     row->addWidget(f.cbo_canvas);
     row->addSpacing(6);
@@ -216,8 +216,8 @@ void add_canvas_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     outer->addLayout(row);
 }
 
-// The TXT list with its buttons, count and drop hint.
-void add_txt_list(Builder& b, MainForm& f, QVBoxLayout* outer) {
+// The title list with its buttons, count and drop hint.
+void add_title_list(Builder& b, MainForm& f, QVBoxLayout* outer) {
     QWidget* page = b.page();
     auto* frame = new QGroupBox(QStringLiteral("TXT列表（第1行=主标题，第2行=副标题可选）"), page);
     frame->setObjectName(QStringLiteral("frame_txt"));
@@ -280,7 +280,7 @@ void add_parts_and_direction(Builder& b, MainForm& f, QVBoxLayout* v) {
     auto* layout_row = row_layout();
     layout_row->addWidget(b.label(QStringLiteral("主标题方向：")));
     layout_row->addSpacing(6);
-    f.cbo_main_layout = b.combo(QStringLiteral("cbo_main_layout"), {QStringLiteral("竖排"), QStringLiteral("横排")},
+    f.cbo_main_layout = b.combo(QStringLiteral("cbo_main_layout"), cfg_field(&StickerConfig::main_layout).choices(),
                                 QStringLiteral("var_main_layout"), QStringLiteral("主标题方向"), 6);
     f.cbo_main_layout->setToolTip(QStringLiteral("竖排：每行一字；横排：一行写完"));
     layout_row->addWidget(f.cbo_main_layout);
@@ -539,7 +539,7 @@ MainForm build_main_form(QWidget* page, QWidget* bottom, FormBinder& binder) {
     outer->addSpacing(8);
     add_canvas_row(b, f, outer);
     outer->addSpacing(10);
-    add_txt_list(b, f, outer);
+    add_title_list(b, f, outer);
     outer->addSpacing(10);
     add_parameters(b, f, outer);
     outer->addStretch(1);

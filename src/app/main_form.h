@@ -47,7 +47,7 @@ struct MainForm {
     QLineEdit* ent_w = nullptr;
     QLineEdit* ent_h = nullptr;
     QPushButton* btn_apply_canvas_size = nullptr;
-    // TXT list
+    // title list
     QPushButton* btn_pick_txt_files = nullptr;
     QPushButton* btn_pick_txt_folder = nullptr;
     QPushButton* btn_clear_txt_list = nullptr;
@@ -87,7 +87,7 @@ struct MainForm {
     QPushButton* btn_stop = nullptr;
 };
 
-// The drop hint under the TXT list.
+// The drop hint under the title list.
 QString drop_hint_text();
 
 // Builds every control and binds each to its form value: the rows and frames down to the

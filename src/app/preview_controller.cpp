@@ -8,6 +8,7 @@
 #include "preview/video_frame.h"
 #include "render/compose.h"
 #include "render/font.h"
+#include "settings/cfg_fields.h"
 #include "settings/save_cfg.h"
 #include "settings/compose_from_form.h"
 
@@ -39,7 +40,7 @@ QString failure_text(const std::exception& e) { return QString::fromUtf8(e.what(
 
 }  // namespace
 
-PreviewController::PreviewController(AppContext& ctx, TxtListActions& list, FormActions& form_actions, QWidget* owner)
+PreviewController::PreviewController(AppContext& ctx, TitleListActions& list, FormActions& form_actions, QWidget* owner)
     : ctx_(ctx), list_(list), form_actions_(form_actions), owner_(owner) {
     geometry_timer_.setSingleShot(true);
     geometry_timer_.setInterval(kGeometrySaveDelayMs);
@@ -70,7 +71,7 @@ void PreviewController::log(const QString& line) {
 }
 
 void PreviewController::_maybe_open_preview_and_refresh() {
-    if (!list_._selected_txt_path()) return;
+    if (!list_._selected_title_path()) return;
     if (!window_) open_preview_window();
     else _refresh_preview();
 }
@@ -82,10 +83,10 @@ void PreviewController::_refresh_preview() {
         QStringList load_lines;
         const FormValues& f = ctx_.form;
         // A video's trouble is the background line's, below.
-        const QString bg = f.text(QStringLiteral("var_bg"));
+        const QString bg = f.text(form_name(&StickerConfig::preview_bg));
         if (const auto p = background_problem(bg); p && !is_video_path(trim_ws(bg))) load_lines << QStringLiteral("[预览背景] ") + *p;
-        if (const auto p = font_problem(f.text(QStringLiteral("var_main_font")))) load_lines << QStringLiteral("[主标题字体] ") + *p;
-        if (const auto p = font_problem(f.text(QStringLiteral("var_small_font")))) load_lines << QStringLiteral("[小字字体] ") + *p;
+        if (const auto p = font_problem(f.text(form_name(&StickerConfig::main_font)))) load_lines << QStringLiteral("[主标题字体] ") + *p;
+        if (const auto p = font_problem(f.text(form_name(&StickerConfig::small_font)))) load_lines << QStringLiteral("[小字字体] ") + *p;
         window_->set_notices(LOAD_NOTICE, load_lines);
     }
     window_->set_notices(FAILURE_NOTICE, {});
@@ -118,7 +119,7 @@ void PreviewController::_refresh_preview() {
         QString bg_failure;
         bool drawn = false;
         try {
-            drawn = _render_to_win_canvas(overlay.image, damage, trim_ws(ctx_.form.text(QStringLiteral("var_bg"))));
+            drawn = _render_to_win_canvas(overlay.image, damage, trim_ws(ctx_.form.text(form_name(&StickerConfig::preview_bg))));
             bg_failure = renderer_.backgrounds().failure();
         } catch (const PreviewError& e) {
             bg_failure = failure_text(e);
@@ -193,12 +194,12 @@ void PreviewController::pick_bg() {
          {QStringLiteral("视频"), QStringLiteral("*.mp4;*.mov;*.m4v;*.mkv;*.webm;*.avi")},
          {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
     if (path.isEmpty()) return;
-    ctx_.form.set_text(QStringLiteral("var_bg"), path);
+    ctx_.form.set_text(form_name(&StickerConfig::preview_bg), path);
     _refresh_preview();
 }
 
 void PreviewController::clear_bg() {
-    ctx_.form.set_text(QStringLiteral("var_bg"), QString());
+    ctx_.form.set_text(form_name(&StickerConfig::preview_bg), QString());
     _refresh_preview();
 }
 

@@ -10,7 +10,7 @@
 #include "preview/preview_renderer.h"
 #include "preview/preview_transform.h"
 #include "settings/form_actions.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <QObject>
 #include <QPointF>
@@ -35,7 +35,7 @@ class PreviewController : public QObject {
     Q_OBJECT
 public:
     // owner: the main window, which owns the preview window.
-    PreviewController(AppContext& ctx, TxtListActions& list, FormActions& form_actions, QWidget* owner);
+    PreviewController(AppContext& ctx, TitleListActions& list, FormActions& form_actions, QWidget* owner);
     ~PreviewController() override;
 
     void open_preview_window();
@@ -113,7 +113,7 @@ private:
     void show_background_state(const QString& failure);
 
     AppContext& ctx_;
-    TxtListActions& list_;
+    TitleListActions& list_;
     FormActions& form_actions_;
     QWidget* owner_;
 

@@ -193,7 +193,7 @@ void QtUi::single_shot(int ms, std::function<void()> fn) {
 
 bool QtUi::open_folder(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-void QtUi::show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) {
+void QtUi::show_title_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) {
     if (count_label_) count_label_->setText(count_label);
     if (!list_) return;
     // Rows and selections set here are the program's, not the user's: no selection handler runs.
@@ -207,11 +207,11 @@ void QtUi::show_txt_rows(const QStringList& rows, const QString& count_label, st
     }
 }
 
-void QtUi::show_txt_count(const QString& count_label) {
+void QtUi::show_title_count(const QString& count_label) {
     if (count_label_) count_label_->setText(count_label);
 }
 
-std::vector<int> QtUi::selected_txt_rows() const {
+std::vector<int> QtUi::selected_title_rows() const {
     std::vector<int> rows;
     if (!list_) return rows;
     for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) rows.push_back(index.row());
@@ -220,7 +220,7 @@ std::vector<int> QtUi::selected_txt_rows() const {
     return rows;
 }
 
-std::optional<int> QtUi::selected_txt_row() const {
+std::optional<int> QtUi::selected_title_row() const {
     if (!list_) return std::nullopt;
     std::optional<int> first;
     for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop as the operations see it, done with Qt: message boxes, file, folder and colour
-// dialogs, one-shot timers, the log with its progress bar, the TXT list box and the file
+// dialogs, one-shot timers, the log with its progress bar, the title list box and the file
 // manager.
 
 #include "common/ui_port.h"
@@ -51,10 +51,10 @@ public:
     void single_shot(int ms, std::function<void()> fn) override;
     bool open_folder(const QString& path) override;
 
-    void show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
-    std::optional<int> selected_txt_row() const override;
-    std::vector<int> selected_txt_rows() const override;
-    void show_txt_count(const QString& count_label) override;
+    void show_title_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
+    std::optional<int> selected_title_row() const override;
+    std::vector<int> selected_title_rows() const override;
+    void show_title_count(const QString& count_label) override;
 
 private:
     void show_now();

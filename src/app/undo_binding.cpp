@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "preview/live_refresh.h"
+#include "settings/cfg_fields.h"
 #include "settings/form_actions.h"
 
 #include <QEvent>
@@ -14,9 +15,12 @@ namespace lt {
 
 namespace {
 
-// The folders belong to the list and output actions, which write them with the record; the
-// history is about the look.
-std::set<QString> unrecorded() { return {QStringLiteral("var_txt_dir"), QStringLiteral("var_out_dir")}; }
+std::set<QString> unrecorded() {
+    std::set<QString> names;
+    for (const CfgField& f : cfg_fields())
+        if (f.form && !f.in_history()) names.insert(QString::fromLatin1(f.form));
+    return names;
+}
 
 // Far more than the hundred steps a session of trying looks needs, at a few hundred bytes each.
 constexpr std::size_t kHistoryLimit = 500;
@@ -99,7 +103,7 @@ void UndoBinding::before_change() {
 void UndoBinding::after_change(StepWrite write) {
     // A field typed and then applied (a canvas size and its button) is one step that wrote.
     if (!history_.commit(write) && write == StepWrite::CanvasSize)
-        history_.add_write_to_last(write, {QStringLiteral("var_w"), QStringLiteral("var_h")});
+        history_.add_write_to_last(write, {form_name(&StickerConfig::canvas_w), form_name(&StickerConfig::canvas_h)});
     typing_.clear();
 }
 

@@ -112,7 +112,7 @@ QString cli_help_text() {
         "  2  用法错误：未知选项、无法识别的取值、不可用的路径、找不到或无法读取的样式。\n"
         "     Bad usage: an unknown option, a value that cannot be read, an unusable path,\n"
         "     a style that does not exist or cannot be read.\n"
-        "  3  拒绝生成：未选择生成内容、没有 TXT 文件、输出目录为空，或两个 TXT 会写出同名 PNG。\n"
+        "  3  拒绝生成：未选择生成内容、没有标题、输出目录为空，或两个标题会写出同名 PNG。\n"
         "     Refused: no element group on, no title files, no output folder, or two\n"
         "     titles that would write the same PNG.\n"
         "  130 / 143  被 Ctrl+C（SIGINT）或 SIGTERM 停止：写完当前标题后结束，输出 [停止] 行，\n"

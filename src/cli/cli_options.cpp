@@ -54,7 +54,7 @@ int read_copies(const QString& option, const QString& value) {
 
 QString read_layout(const QString& option, const QString& value) {
     const QString v = trim_ws(value);
-    if (v != QStringLiteral("竖排") && v != QStringLiteral("横排"))
+    if (!cfg_field(&StickerConfig::main_layout).choices().contains(v))
         usage(QStringLiteral("%1 的值应为 竖排 或 横排：%2").arg(option, value),
               QStringLiteral("%1 expects 竖排 (vertical) or 横排 (horizontal): %2").arg(option, value));
     return v;
@@ -150,17 +150,17 @@ CliOptions parse_cli_args(const QStringList& args) {
 }
 
 void apply_to_form(const CliOptions& o, FormValues& form) {
-    if (o.out_dir) form.set_text(QStringLiteral("var_out_dir"), *o.out_dir);
-    if (o.copies) form.set_text(QStringLiteral("var_variant"), QString::number(*o.copies));
-    if (o.keep_base) form.set_flag(QStringLiteral("var_keep_base_png"), true);
-    if (o.width) form.set_text(QStringLiteral("var_w"), QString::number(*o.width));
-    if (o.height) form.set_text(QStringLiteral("var_h"), QString::number(*o.height));
-    if (o.layout) form.set_text(QStringLiteral("var_main_layout"), *o.layout);
-    if (o.main_font) form.set_text(QStringLiteral("var_main_font"), *o.main_font);
-    if (o.small_font) form.set_text(QStringLiteral("var_small_font"), *o.small_font);
-    if (o.no_main) form.set_flag(QStringLiteral("var_draw_main"), false);
-    if (o.no_bottom) form.set_flag(QStringLiteral("var_draw_bottom"), false);
-    if (o.fit) form.set_flag(QStringLiteral("var_main_auto_shrink"), true);
+    if (o.out_dir) form.set_text(form_name(&StickerConfig::out_dir), *o.out_dir);
+    if (o.copies) form.set_text(form_name(&StickerConfig::make_variant_copies), QString::number(*o.copies));
+    if (o.keep_base) form.set_flag(form_name(&StickerConfig::keep_base_png), true);
+    if (o.width) form.set_text(form_name(&StickerConfig::canvas_w), QString::number(*o.width));
+    if (o.height) form.set_text(form_name(&StickerConfig::canvas_h), QString::number(*o.height));
+    if (o.layout) form.set_text(form_name(&StickerConfig::main_layout), *o.layout);
+    if (o.main_font) form.set_text(form_name(&StickerConfig::main_font), *o.main_font);
+    if (o.small_font) form.set_text(form_name(&StickerConfig::small_font), *o.small_font);
+    if (o.no_main) form.set_flag(form_name(&StickerConfig::gen_main), false);
+    if (o.no_bottom) form.set_flag(form_name(&StickerConfig::gen_bottom), false);
+    if (o.fit) form.set_flag(form_name(&StickerConfig::main_auto_shrink), true);
 }
 
 }  // namespace lt::cli

@@ -16,7 +16,7 @@
 #include "settings/style_store.h"
 #include "titles/batch_run.h"
 #include "titles/title_files.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <QFileInfo>
 
@@ -73,19 +73,19 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     form_from_cfg(ctx.cfg, ctx.form);
     ConsoleUi ui(out, err, options.quiet);
     ctx.ui = &ui;
-    TxtListActions txt_list(ctx);
+    TitleListActions title_list(ctx);
     FormActions form_actions(ctx);
-    BatchRun run(ctx, txt_list, form_actions);
+    BatchRun run(ctx, title_list, form_actions);
 
     // Paths on the command line stand for a folder load or an addition in the window: the
     // title folder moves, and an automatic output folder follows it. With --out the automatic
     // folder would only be created empty and then replaced, so it is left alone.
     for (const QString& name : titles.unusable_names) ui.log_line(unusable_name_line(name));
     if (!titles.files.empty()) {
-        ctx._txt_items = titles.files;
-        ctx.form.set_text(QStringLiteral("var_txt_dir"), titles.title_folder);
+        ctx._title_items = titles.files;
+        ctx.form.set_text(form_name(&StickerConfig::txt_dir), titles.title_folder);
         ctx.cfg.txt_dir = titles.title_folder;
-        if (ctx.cfg.user_set_out == 0 && !options.out_dir) txt_list._apply_auto_out_dir();
+        if (ctx.cfg.user_set_out == 0 && !options.out_dir) title_list._apply_auto_out_dir();
     }
     apply_to_form(options, ctx.form);
 

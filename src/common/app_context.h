@@ -1,6 +1,6 @@
 #pragma once
 // Everything the main window owns for the life of the process, apart from its widgets: the
-// settings record, the form values, the TXT list, and the hooks into the preview. The
+// settings record, the form values, the title list, and the hooks into the preview. The
 // operations of each room work on this one context, so they run the same with or without a
 // window.
 
@@ -18,7 +18,7 @@ namespace lt {
 struct AppContext {
     StickerConfig cfg;
     FormValues form;
-    std::vector<QString> _txt_items;  // the TXT list, entries as given (never resolved)
+    std::vector<QString> _title_items;  // the title list, entries as given (never resolved)
     UiPort* ui = nullptr;
     QString cfg_path;                 // CFG_PATH, fixed at start-up
     // On while a batch run goes: drops are refused then, so the list, the output folder and

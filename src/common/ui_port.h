@@ -1,6 +1,6 @@
 #pragma once
 // What the program's operations ask of the desktop: message boxes, dialogs, timers, the log,
-// the TXT list box and the file manager. The window implements it with Qt widgets; tests
+// the title list box and the file manager. The window implements it with Qt widgets; tests
 // implement it with a recorder that answers dialogs and runs timers on demand.
 
 #include <QString>
@@ -71,18 +71,18 @@ public:
     // Shows a folder in the system file manager; false when that failed.
     virtual bool open_folder(const QString& path) = 0;
 
-    // The TXT list box: replaces its rows and count label, selects a row (or none) and
+    // The title list box: replaces its rows and count label, selects a row (or none) and
     // scrolls it into view. A row selected here is not a user selection.
-    virtual void show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) = 0;
+    virtual void show_title_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) = 0;
     // The first selected row of the list box, if any.
-    virtual std::optional<int> selected_txt_row() const = 0;
+    virtual std::optional<int> selected_title_row() const = 0;
     // Every selected row, in ascending order.
-    virtual std::vector<int> selected_txt_rows() const {
-        const std::optional<int> first = selected_txt_row();
+    virtual std::vector<int> selected_title_rows() const {
+        const std::optional<int> first = selected_title_row();
         return first ? std::vector<int>{*first} : std::vector<int>{};
     }
     // Replaces the count label alone (the selection changed, the rows did not).
-    virtual void show_txt_count(const QString& count_label) { (void)count_label; }
+    virtual void show_title_count(const QString& count_label) { (void)count_label; }
 };
 
 // A desktop with nobody at it (the command line, benchmarks): every dialog is cancelled, no
@@ -100,8 +100,8 @@ public:
     // Nothing waits for a later moment in a one-shot run.
     void single_shot(int, std::function<void()>) override {}
     bool open_folder(const QString&) override { return false; }
-    void show_txt_rows(const QStringList&, const QString&, std::optional<int>) override {}
-    std::optional<int> selected_txt_row() const override { return std::nullopt; }
+    void show_title_rows(const QStringList&, const QString&, std::optional<int>) override {}
+    std::optional<int> selected_title_row() const override { return std::nullopt; }
 };
 
 }  // namespace lt

@@ -1,6 +1,7 @@
 #include "preview/drag_positioning.h"
 
 #include "common/parse.h"
+#include "settings/cfg_fields.h"
 
 #include <cmath>
 
@@ -20,10 +21,10 @@ DragTarget _hit_test(const std::optional<OverlayMeta>& meta, int ox, int oy) {
 }
 
 DragRatios read_drag_start_ratios(const FormValues& form) {
-    const auto mx = parse_real(form.text(QStringLiteral("var_main_xr")));
-    const auto my = parse_real(form.text(QStringLiteral("var_main_yr")));
-    const auto bx = parse_real(form.text(QStringLiteral("var_bottom_xr")));
-    const auto by = parse_real(form.text(QStringLiteral("var_bottom_yr")));
+    const auto mx = parse_real(form.text(form_name(&StickerConfig::main_x_ratio)));
+    const auto my = parse_real(form.text(form_name(&StickerConfig::main_y_ratio)));
+    const auto bx = parse_real(form.text(form_name(&StickerConfig::bottom_center_x_ratio)));
+    const auto by = parse_real(form.text(form_name(&StickerConfig::bottom_y_ratio)));
     if (!mx || !my || !bx || !by) return {};
     return {*mx, *my, *bx, *by};
 }
@@ -50,10 +51,10 @@ std::optional<DragFieldTexts> drag_motion(const DragState& state, const std::opt
     const double dy = o.y - state.start_overlay_xy.y;
     const DragRatios& r = state.start_ratios;
     if (state.target == DragTarget::Main) {
-        return DragFieldTexts{QStringLiteral("var_main_xr"), QStringLiteral("var_main_yr"),
+        return DragFieldTexts{form_name(&StickerConfig::main_x_ratio), form_name(&StickerConfig::main_y_ratio),
                               fixed4(clamp(r.main_x + dx / w, 0.0, 1.0)), fixed4(clamp(r.main_y + dy / h, 0.0, 1.0))};
     }
-    return DragFieldTexts{QStringLiteral("var_bottom_xr"), QStringLiteral("var_bottom_yr"),
+    return DragFieldTexts{form_name(&StickerConfig::bottom_center_x_ratio), form_name(&StickerConfig::bottom_y_ratio),
                           fixed4(clamp(r.bottom_x + dx / w, 0.0, 1.0)), fixed4(clamp(r.bottom_y + dy / h, 0.0, 1.0))};
 }
 
@@ -61,8 +62,8 @@ std::optional<DragFieldTexts> nudge_fields(DragTarget target, const std::optiona
                                            const FormValues& form, int dx, int dy) {
     if (target == DragTarget::None || !meta || meta->canvas_w <= 0 || meta->canvas_h <= 0) return std::nullopt;
     const bool is_main = target == DragTarget::Main;
-    const QString x_name = is_main ? QStringLiteral("var_main_xr") : QStringLiteral("var_bottom_xr");
-    const QString y_name = is_main ? QStringLiteral("var_main_yr") : QStringLiteral("var_bottom_yr");
+    const QString x_name = is_main ? form_name(&StickerConfig::main_x_ratio) : form_name(&StickerConfig::bottom_center_x_ratio);
+    const QString y_name = is_main ? form_name(&StickerConfig::main_y_ratio) : form_name(&StickerConfig::bottom_y_ratio);
     const DragRatios defaults;
     const double x = clamp(safe_float(form.text(x_name), is_main ? defaults.main_x : defaults.bottom_x), 0.0, 1.0);
     const double y = clamp(safe_float(form.text(y_name), is_main ? defaults.main_y : defaults.bottom_y), 0.0, 1.0);

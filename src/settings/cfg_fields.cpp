@@ -1,6 +1,7 @@
 #include "settings/cfg_fields.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace lt {
 
@@ -43,6 +44,12 @@ const CfgField& row_of(M member) {
     throw std::logic_error("a record member without a row in the field table");
 }
 
+// Asking for the form value of a member the form does not show is a programming error.
+QString shown_name(const CfgField& f) {
+    if (!f.form) throw std::logic_error(std::string("no form value shows the record member ") + f.key);
+    return QString::fromLatin1(f.form);
+}
+
 }  // namespace
 
 const QStringList& CANVAS_PRESETS() {
@@ -58,10 +65,10 @@ const QStringList& MAIN_LAYOUTS() {
     return layouts;
 }
 
-const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
-    static const std::array<CfgField, CFG_FIELD_COUNT> fields = {{
-        shown("txt_dir", &C::txt_dir, "var_txt_dir", K::Path, NOT_IN_STYLE),
-        shown("out_dir", &C::out_dir, "var_out_dir", K::Path, NOT_IN_STYLE),
+std::span<const CfgField> cfg_fields() {
+    static const CfgField fields[] = {
+        shown("txt_dir", &C::txt_dir, "var_txt_dir", K::Path, NOT_IN_STYLE | NOT_IN_HISTORY),
+        shown("out_dir", &C::out_dir, "var_out_dir", K::Path, NOT_IN_STYLE | NOT_IN_HISTORY),
         record("user_set_out", &C::user_set_out, NOT_IN_STYLE),
         shown("preview_bg", &C::preview_bg, "var_bg", K::Path, NOT_IN_STYLE),
         record("cfg_version", &C::cfg_version, NOT_IN_STYLE),
@@ -114,7 +121,7 @@ const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields() {
         record("preview_safe_area", &C::preview_safe_area, NOT_IN_STYLE),
         real("preview_bg_time", &C::preview_bg_time, "var_bg_time", 0, 86400,
              "背景是视频时显示第几秒的画面，%1 秒；超过视频时长按最后一帧", NOT_IN_STYLE),
-    }};
+    };
     return fields;
 }
 
@@ -130,6 +137,10 @@ const std::unordered_set<std::string_view>& cfg_field_keys() {
 const CfgField& cfg_field(TextMember member) { return row_of(member); }
 const CfgField& cfg_field(WholeMember member) { return row_of(member); }
 const CfgField& cfg_field(RealMember member) { return row_of(member); }
+
+QString form_name(TextMember member) { return shown_name(row_of(member)); }
+QString form_name(WholeMember member) { return shown_name(row_of(member)); }
+QString form_name(RealMember member) { return shown_name(row_of(member)); }
 
 const CfgField* cfg_field_of_form(const QString& form_name) {
     for (const CfgField& f : cfg_fields())

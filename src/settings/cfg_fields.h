@@ -12,8 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <variant>
@@ -40,6 +40,7 @@ enum class FieldKind {
 enum FieldTrait : unsigned {
     NOT_IN_STYLE = 1u << 0,  // the work, the preview window's own state, per-run options, the version
     NOT_SYNCED = 1u << 1,    // the form shows it, but synchronisation never writes it back
+    NOT_IN_HISTORY = 1u << 2,  // the list and output actions write it with the record; undo is about the look
 };
 
 struct CfgField {
@@ -56,12 +57,11 @@ struct CfgField {
 
     bool in_style() const { return (traits & NOT_IN_STYLE) == 0; }
     bool synced() const { return form != nullptr && (traits & NOT_SYNCED) == 0; }
+    bool in_history() const { return form != nullptr && (traits & NOT_IN_HISTORY) == 0; }
     bool is_number() const { return kind == FieldKind::Whole || kind == FieldKind::Real; }
 };
 
-inline constexpr std::size_t CFG_FIELD_COUNT = 49;
-
-const std::array<CfgField, CFG_FIELD_COUNT>& cfg_fields();
+std::span<const CfgField> cfg_fields();
 
 // The keys of all fields, for looking keys up while a file is read.
 const std::unordered_set<std::string_view>& cfg_field_keys();
@@ -71,6 +71,10 @@ const CfgField& cfg_field(TextMember member);
 const CfgField& cfg_field(WholeMember member);
 const CfgField& cfg_field(RealMember member);
 const CfgField* cfg_field_of_form(const QString& form_name);
+// The form value of a member that the form shows.
+QString form_name(TextMember member);
+QString form_name(WholeMember member);
+QString form_name(RealMember member);
 
 // A fresh record: the defaults of every field.
 const StickerConfig& cfg_defaults();

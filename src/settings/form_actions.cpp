@@ -28,11 +28,11 @@ void FormActions::_quick_center(const QString& target, const QString& axis) {
         const bool y = a == QLatin1String("y") || a == QLatin1String("xy");
         const QString centre = QStringLiteral("0.5000");
         if (target == QLatin1String("main")) {
-            if (x) ctx_.form.set_text(QStringLiteral("var_main_xr"), centre);
-            if (y) ctx_.form.set_text(QStringLiteral("var_main_yr"), centre);
+            if (x) ctx_.form.set_text(form_name(&StickerConfig::main_x_ratio), centre);
+            if (y) ctx_.form.set_text(form_name(&StickerConfig::main_y_ratio), centre);
         } else if (target == QLatin1String("bottom")) {
-            if (x) ctx_.form.set_text(QStringLiteral("var_bottom_xr"), centre);
-            if (y) ctx_.form.set_text(QStringLiteral("var_bottom_yr"), centre);
+            if (x) ctx_.form.set_text(form_name(&StickerConfig::bottom_center_x_ratio), centre);
+            if (y) ctx_.form.set_text(form_name(&StickerConfig::bottom_y_ratio), centre);
         }
         ctx_.refresh_preview();
         save_defaults(true);
@@ -45,7 +45,7 @@ void FormActions::_on_canvas_preset_selected() {
     try {
         // The size is the first word; any white space ends it, not only a blank.
         QString first;
-        for (char32_t c : trim_ws(ctx_.form.text(QStringLiteral("var_canvas_preset"))).toUcs4()) {
+        for (char32_t c : trim_ws(ctx_.form.text(form_name(&StickerConfig::canvas_preset))).toUcs4()) {
             if (is_ws(c)) break;
             first += QString::fromUcs4(&c, 1);
         }
@@ -71,7 +71,7 @@ void FormActions::apply_canvas_size() {
     ctx_.cfg.canvas_w = w;
     ctx_.cfg.canvas_h = h;
     // The label is stored as shown even when the typed size differs from it.
-    const QString preset = trim_ws(ctx_.form.text(QStringLiteral("var_canvas_preset")));
+    const QString preset = trim_ws(ctx_.form.text(form_name(&StickerConfig::canvas_preset)));
     if (!preset.isEmpty()) ctx_.cfg.canvas_preset = preset;
     // Only the canvas fields reach the file here; the rest of the form waits for a synchronisation.
     save_cfg(ctx_);
@@ -79,11 +79,11 @@ void FormActions::apply_canvas_size() {
 }
 
 void FormActions::_on_toggle_generate_parts() {
-    if (!ctx_.form.flag(QStringLiteral("var_draw_main")) && !ctx_.form.flag(QStringLiteral("var_draw_bottom"))) {
+    if (!ctx_.form.flag(form_name(&StickerConfig::gen_main)) && !ctx_.form.flag(form_name(&StickerConfig::gen_bottom))) {
         if (ctx_.ui)
             ctx_.ui->message(MessageKind::Warning, QStringLiteral("提示"), QStringLiteral("至少勾选一个生成内容（主标题或底部条）。"));
         // The main title comes back whichever button was unticked last.
-        ctx_.form.set_flag(QStringLiteral("var_draw_main"), true);
+        ctx_.form.set_flag(form_name(&StickerConfig::gen_main), true);
     }
     ctx_.clear_drag_target();
     ctx_.refresh_preview();

@@ -2,6 +2,7 @@
 
 #include "common/parse.h"
 #include "render/font_families.h"
+#include "settings/cfg_fields.h"
 #include "settings/form_field_rules.h"
 
 #include <QFileInfo>
@@ -9,12 +10,12 @@
 namespace lt {
 
 bool typed_value_ready(const QString& name, const QString& text) {
-    if (name == QLatin1String("var_main_font") || name == QLatin1String("var_small_font")) {
+    if (name == form_name(&StickerConfig::main_font) || name == form_name(&StickerConfig::small_font)) {
         const QString field = trim_ws(text);
         // A face of a collection is "{path}#{index}": the file is what must be there.
         return field.isEmpty() || QFileInfo(font_field_location(field).path).isFile();
     }
-    if (name == QLatin1String("var_bg")) {
+    if (name == form_name(&StickerConfig::preview_bg)) {
         const QString path = trim_ws(text);
         return path.isEmpty() || QFileInfo(path).isFile();
     }

@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "render/compose.h"
 #include "render/font.h"
+#include "settings/cfg_fields.h"
 #include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/save_cfg.h"
@@ -51,8 +52,8 @@ struct EncodedTitle {
 };
 
 QString BatchRun::_name_suffix() const {
-    const bool main_on = ctx_.form.flag(QStringLiteral("var_draw_main"));
-    const bool bottom_on = ctx_.form.flag(QStringLiteral("var_draw_bottom"));
+    const bool main_on = ctx_.form.flag(form_name(&StickerConfig::gen_main));
+    const bool bottom_on = ctx_.form.flag(form_name(&StickerConfig::gen_bottom));
     if (main_on && !bottom_on) return QStringLiteral("_main");
     if (!main_on && bottom_on) return QStringLiteral("_bottom");
     return {};
@@ -101,19 +102,19 @@ BatchResult BatchRun::start(const std::optional<std::vector<TitleEntry>>& only) 
 QString BatchRun::prepare(QString& failure, bool whole_list) {
     form_actions_._sync_cfg_from_ui();
 
-    if (whole_list && ctx_._txt_items.empty()) {
+    if (whole_list && ctx_._title_items.empty()) {
         const QString dir = ctx_.cfg.txt_dir;
         if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
             QStringList found, unusable;
             try {
                 found = list_title_files(dir, &unusable);
             } catch (const std::exception& e) {
-                failure = QStringLiteral("无法读取TXT文件夹（%1）").arg(what_of(e));
+                failure = QStringLiteral("无法读取标题文件夹（%1）").arg(what_of(e));
                 return {};
             }
             for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
-            ctx_._txt_items.assign(found.begin(), found.end());
-            list_._rebuild_txt_listbox(true);
+            ctx_._title_items.assign(found.begin(), found.end());
+            list_._rebuild_title_listbox(true);
         }
     }
 
@@ -146,11 +147,11 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result,
             if (std::find(plan.files.begin(), plan.files.end(), e.path) == plan.files.end()) plan.files.push_back(e.path);
         }
     } else {
-        for (const QString& p : ctx_._txt_items)
+        for (const QString& p : ctx_._title_items)
             if (!p.isEmpty()) plan.files.push_back(p);
     }
     if (plan.files.empty()) {
-        refuse(result, QStringLiteral("没有选择任何 TXT 文件。"));
+        refuse(result, QStringLiteral("没有选择任何标题。"));
         return std::nullopt;
     }
     plan.out_dir = ctx_.cfg.out_dir;
@@ -170,7 +171,7 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result,
     for (TitleEntry& e : expanded.entries)
         if (list_.listed(e) && (!only || wanted.count(entry_key(e)))) plan.entries.push_back(std::move(e));
     if (plan.entries.empty()) {
-        refuse(result, QStringLiteral("没有选择任何 TXT 文件。"));
+        refuse(result, QStringLiteral("没有选择任何标题。"));
         return std::nullopt;
     }
     plan.suffix = _name_suffix();
@@ -202,11 +203,11 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
     const std::vector<TitleEntry>& entries = plan.entries;
     ui.clear_log();
     if (!plan.save_failure.isEmpty()) ui.log_line(plan.save_failure);  // still worth knowing once the run starts
-    QString txt_folder = trim_ws(ctx_.form.text(QStringLiteral("var_txt_dir")));
-    if (txt_folder.isEmpty()) txt_folder = parent_folder(files.front());
+    QString title_folder = trim_ws(ctx_.form.text(form_name(&StickerConfig::txt_dir)));
+    if (title_folder.isEmpty()) title_folder = parent_folder(files.front());
     // One substitution pass: a folder name holding "%2" must not take the later values.
-    ui.log_line(QStringLiteral("[开始] TXT=%1  选中=%2  输出=%3  画布=%4x%5")
-                    .arg(txt_folder, QString::number(entries.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
+    ui.log_line(QStringLiteral("[开始] 标题文件夹=%1  选中=%2  输出=%3  画布=%4x%5")
+                    .arg(title_folder, QString::number(entries.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
                          QString::number(ctx_.cfg.canvas_h)));
     for (const QString& row : plan.skipped_rows) ui.log_line(QStringLiteral("[提示] %1").arg(row));
 
@@ -337,14 +338,14 @@ BatchResult& BatchRun::fail(BatchResult& result, const QString& text) {
 
 void BatchRun::stopped(BatchResult& result, int titles_done, int titles_total) {
     const int total = result.base_count + result.copy_count;
-    ctx_.ui->log_line(QStringLiteral("[停止] 已生成TXT=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
+    ctx_.ui->log_line(QStringLiteral("[停止] 已生成标题=%1/%2  基础PNG=%3  裂变PNG=%4  合计=%5")
                           .arg(titles_done)
                           .arg(titles_total)
                           .arg(result.base_count)
                           .arg(result.copy_count)
                           .arg(total));
     result.outcome = BatchOutcome::Stopped;
-    result.message = QStringLiteral("已停止生成：已写出基础PNG %1 张，裂变PNG %2 张，合计 %3 张；其余 %4 个TXT未生成。")
+    result.message = QStringLiteral("已停止生成：已写出基础PNG %1 张，裂变PNG %2 张，合计 %3 张；其余 %4 个标题未生成。")
                          .arg(result.base_count)
                          .arg(result.copy_count)
                          .arg(total)

@@ -6,7 +6,7 @@
 #include "settings/form_actions.h"
 #include "titles/batch_stop.h"
 #include "titles/title_entries.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <optional>
 #include <vector>
@@ -27,7 +27,7 @@ struct BatchResult {
 
 class BatchRun {
 public:
-    BatchRun(AppContext& ctx, TxtListActions& list, FormActions& form_actions)
+    BatchRun(AppContext& ctx, TitleListActions& list, FormActions& form_actions)
         : ctx_(ctx), list_(list), form_actions_(form_actions) {}
 
     // The whole run of the "生成PNG" button.
@@ -64,7 +64,7 @@ private:
     void stopped(BatchResult& result, int titles_done, int titles_total);
 
     AppContext& ctx_;
-    TxtListActions& list_;
+    TitleListActions& list_;
     FormActions& form_actions_;
     BatchStop own_stop_;
     BatchStop* stop_ = &own_stop_;

@@ -1,6 +1,7 @@
 #include "titles/drop_paths.h"
 
 #include "common/parse.h"
+#include "settings/cfg_fields.h"
 #include "titles/title_entries.h"
 #include "titles/title_files.h"
 
@@ -75,7 +76,7 @@ void DropActions::_handle_drop_txt_multi(const QStringList& paths) {
     if (cleaned.isEmpty()) return;
     for (const QString& p : cleaned) {
         if (QFileInfo(p).isDir()) {
-            list_._set_txt_dir(p, true);
+            list_._set_title_dir(p, true);
             return;
         }
     }
@@ -84,10 +85,10 @@ void DropActions::_handle_drop_txt_multi(const QStringList& paths) {
         if (is_title_source(p) && QFileInfo(p).isFile()) titles << p;
     }
     if (titles.isEmpty()) {
-        ctx_.ui->message(MessageKind::Error, QStringLiteral("无效拖入"), QStringLiteral("请拖入 TXT 文件夹 或 .txt 文件。"));
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("无效拖入"), QStringLiteral("请拖入标题文件夹，或 .txt、.csv、.xlsx 文件。"));
         return;
     }
-    list_._add_txt_files(titles, true);
+    list_._add_title_files(titles, true);
 }
 
 void DropActions::_handle_drop_out_dir(const QString& path) {
@@ -108,7 +109,7 @@ void DropActions::_handle_drop_bg(const QString& path) {
     const QString p = clean_path(path);
     if (p.isEmpty()) return;
     if (QFileInfo(p).isFile()) {
-        ctx_.form.set_text(QStringLiteral("var_bg"), p);
+        ctx_.form.set_text(form_name(&StickerConfig::preview_bg), p);
         ctx_.refresh_preview();
         return;
     }

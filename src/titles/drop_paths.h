@@ -3,7 +3,7 @@
 // routing them by the widget that received the drop.
 
 #include "common/app_context.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 namespace lt {
 
@@ -14,7 +14,7 @@ enum class DropTarget { List, OutDir, Background, Window };
 
 class DropActions {
 public:
-    DropActions(AppContext& ctx, TxtListActions& list) : ctx_(ctx), list_(list) {}
+    DropActions(AppContext& ctx, TitleListActions& list) : ctx_(ctx), list_(list) {}
 
     // False during a batch run: a drop then changes nothing and opens no box.
     bool accepting() const { return !ctx_.batch_running; }
@@ -31,7 +31,7 @@ public:
 
 private:
     AppContext& ctx_;
-    TxtListActions& list_;
+    TitleListActions& list_;
 };
 
 }  // namespace lt

@@ -106,11 +106,11 @@ std::vector<OutputClash> find_output_clashes(const std::vector<OutputSource>& so
 QString output_clash_text(const std::vector<OutputClash>& clashes) {
     constexpr std::size_t kShown = 10;
     QStringList lines;
-    lines << QStringLiteral("以下 PNG 会被多个 TXT 文件写出，已停止生成（没有写出任何文件）：");
+    lines << QStringLiteral("以下 PNG 会被多个标题写出，已停止生成（没有写出任何文件）：");
     for (std::size_t i = 0; i < clashes.size() && i < kShown; ++i)
         lines << QStringLiteral("%1 ← %2").arg(clashes[i].png_name, clashes[i].title_files.join(QStringLiteral("、")));
     if (clashes.size() > kShown) lines << QStringLiteral("……");
-    lines << QStringLiteral("请改名或移除其中的 TXT 文件后再生成。");
+    lines << QStringLiteral("请改名或移除其中的标题后再生成。");
     return lines.join(QLatin1Char('\n'));
 }
 

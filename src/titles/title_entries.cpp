@@ -2,7 +2,7 @@
 
 #include "titles/table_error.h"
 #include "titles/title_files.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 namespace lt {
 
@@ -36,7 +36,7 @@ QStringList title_entry_display_strings(const std::vector<TitleEntry>& entries) 
     std::vector<QString> files;
     for (const TitleEntry& e : entries)
         if (!e.row) files.push_back(e.path);
-    const QStringList file_rows = txt_display_strings(files);
+    const QStringList file_rows = title_display_strings(files);
     QStringList rows;
     rows.reserve(static_cast<qsizetype>(entries.size()));
     qsizetype next_file = 0;

@@ -35,7 +35,7 @@ protected:
         start_shown();
     }
 
-    std::vector<QString> items() const { return app->context()._txt_items; }
+    std::vector<QString> items() const { return app->context()._title_items; }
     QListWidget* lst() { return find<QListWidget>(QStringLiteral("lst")); }
     QLineEdit* ent_out() { return find<QLineEdit>(QStringLiteral("ent_out")); }
     QLineEdit* ent_bg() { return find<QLineEdit>(QStringLiteral("ent_bg")); }
@@ -69,7 +69,7 @@ TEST_F(DropTest, TitleFilesAreAddedAndOtherFilesIgnoredQuietly) {
 
 TEST_F(DropTest, NoTitleFileAmongTheDroppedGivesTheMessage) {
     EXPECT_TRUE(drop_on(lst(), *files({docx})));
-    EXPECT_EQ(ui.messages, std::vector<ShownMessage>{invalid("请拖入 TXT 文件夹 或 .txt 文件。")});
+    EXPECT_EQ(ui.messages, std::vector<ShownMessage>{invalid("请拖入标题文件夹，或 .txt、.csv、.xlsx 文件。")});
     EXPECT_TRUE(items().empty());
 }
 

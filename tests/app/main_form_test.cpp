@@ -1,8 +1,10 @@
 // The controls of the main window: bound both ways to their form values, named for screen
 // readers and tests, laid out without clipping, and wired to their operations.
 
+#include "app/form_binder.h"
 #include "app/preview_controller.h"
 #include "app_fixture.h"
+#include "settings/cfg_fields.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -29,28 +31,45 @@ namespace {
 
 using MainFormTest = AppTest;
 
-// Every text form value with the object name of its entry.
-const std::vector<std::pair<QString, QString>>& entry_values() {
-    static const std::vector<std::pair<QString, QString>> v = [] {
-        std::vector<std::pair<QString, QString>> out = {{"var_out_dir", "ent_out"}, {"var_bg", "ent_bg"}};
-        for (const char* n : {"var_w", "var_h", "var_left", "var_seal", "var_right", "var_main_font", "var_main_size",
-                              "var_small_font", "var_small_size", "var_main_color", "var_main_stroke",
-                              "var_main_stroke_color", "var_main_color_alpha", "var_small_color", "var_bottom_stroke",
-                              "var_bottom_stroke_color", "var_bottom_stroke_alpha", "var_bottom_shadow_alpha",
-                              "var_main_shadow_alpha", "var_main_xr", "var_main_yr", "var_bottom_xr", "var_bottom_yr",
-                              "var_seal_w", "var_seal_h", "var_seal_r", "var_variant"})
-            out.emplace_back(QString::fromLatin1(n), QString::fromLatin1(n));
-        return out;
-    }();
-    return v;
+// The controls bound to the rows of the field table that show in an entry, a check button or a
+// drop-down; the title folder has no control of its own.
+template <class Control>
+std::vector<std::pair<QString, Control*>> bound(const App& app, FieldKind wanted) {
+    std::vector<std::pair<QString, Control*>> out;
+    for (const CfgField& f : cfg_fields()) {
+        const bool entry_kind = f.kind != FieldKind::Flag && f.kind != FieldKind::Choice;
+        if (!f.form || (wanted == FieldKind::Text ? !entry_kind : f.kind != wanted)) continue;
+        const QString name = QString::fromLatin1(f.form);
+        if (&f == &cfg_field(&StickerConfig::txt_dir)) continue;
+        out.emplace_back(name, qobject_cast<Control*>(app.binder().control(name)));
+    }
+    return out;
+}
+
+TEST_F(MainFormTest, EveryShownFieldOfTheTableIsBoundToOneControlAndNoOtherNameIs) {
+    start();
+    std::set<QString> table;
+    for (const CfgField& f : cfg_fields())
+        if (f.form && &f != &cfg_field(&StickerConfig::txt_dir)) table.insert(QString::fromLatin1(f.form));
+    for (const QString& name : table) EXPECT_NE(app->binder().control(name), nullptr) << name.toStdString();
+    // A misspelt name in the form's construction is bound to nothing the table declares.
+    for (auto* w : app->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.startsWith(QLatin1String("var_"))) {
+            EXPECT_TRUE(table.contains(name)) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(app->binder().control(QStringLiteral("var_mian_size")), nullptr);
+    EXPECT_EQ(cfg_field_of_form(QStringLiteral("var_mian_size")), nullptr);
 }
 
 TEST_F(MainFormTest, EntriesFollowTheirValuesAndTypingWritesThem) {
     start();
     FormValues& values = app->context().form;
-    for (const auto& [value, object] : entry_values()) {
-        auto* entry = find<QLineEdit>(object);
-        ASSERT_NE(entry, nullptr);
+    const auto entries = bound<QLineEdit>(*app, FieldKind::Text);
+    ASSERT_GE(entries.size(), 29u);
+    for (const auto& [value, entry] : entries) {
+        ASSERT_NE(entry, nullptr) << value.toStdString();
         values.set_text(value, QStringLiteral("程序 1"));
         EXPECT_EQ(entry->text(), QStringLiteral("程序 1")) << value.toStdString();
         entry->clear();
@@ -62,9 +81,11 @@ TEST_F(MainFormTest, EntriesFollowTheirValuesAndTypingWritesThem) {
 TEST_F(MainFormTest, CheckButtonsFollowTheirFlagsAndClicksWriteThem) {
     start_shown();
     FormValues& values = app->context().form;
-    for (const char* n : {"var_use_txt_name", "var_bottom_shadow", "var_main_shadow", "var_keep_base_png", "var_auto_open"}) {
-        const QString name = QString::fromLatin1(n);
-        auto* check = find<QCheckBox>(name);
+    const auto checks = bound<QCheckBox>(*app, FieldKind::Flag);
+    ASSERT_GE(checks.size(), 5u);
+    for (const auto& [name, check] : checks) {
+        const std::string n = name.toStdString();
+        ASSERT_NE(check, nullptr) << n;
         values.set_flag(name, false);
         EXPECT_FALSE(check->isChecked()) << n;
         values.set_flag(name, true);
@@ -299,7 +320,7 @@ TEST_F(MainFormTest, ButtonsReachTheirOperations) {
 
     click("btn_clear_txt_list");
     click("btn_restore_auto_output");
-    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("[TXT] 已清空列表。"), QStringLiteral("[输出目录] 已恢复自动跟随TXT目录。")}));
+    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("[标题] 已清空列表。"), QStringLiteral("[输出目录] 已恢复自动跟随标题文件夹。")}));
 
     find<QLineEdit>(QStringLiteral("var_w"))->setText(QStringLiteral("5000"));
     click("btn_apply_canvas_size");
@@ -310,7 +331,7 @@ TEST_F(MainFormTest, ButtonsReachTheirOperations) {
     click("btn_generate");
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("已保存"));
-    EXPECT_EQ(ui.messages[1].text, QStringLiteral("没有选择任何 TXT 文件。"));
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("没有选择任何标题。"));
 
     EXPECT_EQ(app->preview().preview_window(), nullptr);
     click("btn_open_preview");

@@ -6,6 +6,7 @@
 #include "app/preview_window.h"
 #include "preview/safe_areas.h"
 #include "preview/window_geometry_text.h"
+#include "settings/cfg_fields.h"
 #include "settings/form_init.h"
 #include "titles/batch_run.h"
 
@@ -46,7 +47,7 @@ protected:
         ctx.cfg_path = home.file(".title_sticker_cn_v1_5.json");
         form_from_cfg(ctx.cfg, ctx.form);
         title_path = write_file(home.file("titles/第01集.txt"), "山河故人\n一别经年 再回首\n");
-        ctx._txt_items = {title_path};
+        ctx._title_items = {title_path};
         ui.selected_row = 0;
     }
     ~PreviewWindowTest() override {
@@ -82,7 +83,7 @@ protected:
     test::TempHome home;
     test::RecordingUi ui;
     AppContext ctx;
-    TxtListActions list{ctx};
+    TitleListActions list{ctx};
     FormActions form_actions{ctx};
     std::unique_ptr<PreviewController> preview = std::make_unique<PreviewController>(ctx, list, form_actions, nullptr);
     QString title_path;
@@ -330,7 +331,7 @@ TEST_F(PreviewWindowTest, MissingClipsAndClipsThatAreNoFilesAreNamedAndTheTitleS
     for (const auto& [path, reason] : {std::pair{missing, QString("文件不存在")}, std::pair{folder, QString("文件夹，不是普通文件")}}) {
         SCOPED_TRACE(path.toStdString());
         ui.log.clear();
-        ctx.form.set_text("var_bg", path);
+        ctx.form.set_text(form_name(&StickerConfig::preview_bg), path);
         preview->_refresh_preview();
         const QString line = "[预览失败] 无法读取背景视频 " + path + "（" + reason + "）";
         EXPECT_EQ(ui.log, QStringList{line});
@@ -657,7 +658,7 @@ TEST_F(PreviewWindowTest, TheSelectedTableRowIsShownWithHowItsTableWasRead) {
     // Excel's CSV on Chinese Windows is GBK.
     const QString table = write_file(home.file("titles/片单.csv"),
                                      test::encode_text(QStringLiteral("主标题,印章字\r\n乡村振兴,\r\n非遗传承,非遗\r\n"), "GBK"));
-    ctx._txt_items = {table, title_path};
+    ctx._title_items = {table, title_path};
     ui.selected_row = 1;
     preview->open_preview_window();
     ASSERT_NE(preview->preview_window(), nullptr);
@@ -670,7 +671,7 @@ TEST_F(PreviewWindowTest, TheSelectedTableRowIsShownWithHowItsTableWasRead) {
     const QString same = write_file(home.file("titles/同.txt"), "非遗传承\n");
     ctx.form.set_flag(QStringLiteral("var_use_txt_name"), false);
     ctx.form.set_text(QStringLiteral("var_seal"), QStringLiteral("非遗"));
-    ctx._txt_items = {same, table, title_path};
+    ctx._title_items = {same, table, title_path};
     ui.selected_row = 0;
     preview->_refresh_preview();
     EXPECT_EQ(canvas()->picture(), row_picture);

@@ -1,9 +1,9 @@
-// The Qt side of the desktop: dialog filters, the log, progress, and the TXT list box, whose
+// The Qt side of the desktop: dialog filters, the log, progress, and the title list box, whose
 // rows the program sets without it counting as the user's selection.
 
 #include "app/qt_ui.h"
 #include "app_fixture.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -156,18 +156,18 @@ TEST_F(QtUiTest, ARunsLinesGoInAtRedrawsInOrderAndAreAllInWhenItEnds) {
 
 TEST_F(QtUiTest, RowsAndSelectionSetByTheProgramAreNoUserSelection) {
     QSignalSpy user(list, &QListWidget::itemSelectionChanged);
-    ui.show_txt_rows({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}, QStringLiteral("已选：3"), 1);
+    ui.show_title_rows({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}, QStringLiteral("已选：3"), 1);
     EXPECT_EQ(list->count(), 3);
     EXPECT_EQ(count->text(), QStringLiteral("已选：3"));
-    EXPECT_EQ(ui.selected_txt_row(), 1);
-    ui.show_txt_rows({QStringLiteral("a.txt")}, QStringLiteral("已选：1"), std::nullopt);
-    EXPECT_EQ(ui.selected_txt_row(), std::nullopt);
-    ui.show_txt_rows({QStringLiteral("a.txt")}, QStringLiteral("已选：1"), 5);
-    EXPECT_EQ(ui.selected_txt_row(), std::nullopt) << "a row that does not exist selects nothing";
+    EXPECT_EQ(ui.selected_title_row(), 1);
+    ui.show_title_rows({QStringLiteral("a.txt")}, QStringLiteral("已选：1"), std::nullopt);
+    EXPECT_EQ(ui.selected_title_row(), std::nullopt);
+    ui.show_title_rows({QStringLiteral("a.txt")}, QStringLiteral("已选：1"), 5);
+    EXPECT_EQ(ui.selected_title_row(), std::nullopt) << "a row that does not exist selects nothing";
     EXPECT_EQ(user.count(), 0);
 }
 
-// The window with its own Qt desktop: the list box shows the TXT list, and only a selection
+// The window with its own Qt desktop: the list box shows the title list, and only a selection
 // by the user runs the selection handler.
 TEST(AppWithQtUi, OnlyTheUsersSelectionRunsTheSelectionHandler) {
     TempHome home;
@@ -189,16 +189,16 @@ TEST(AppWithQtUi, OnlyTheUsersSelectionRunsTheSelectionHandler) {
     ASSERT_EQ(lst->count(), 2);
     EXPECT_EQ(lst->item(0)->text(), QStringLiteral("a.txt：a"));
     EXPECT_EQ(app.findChild<QLabel*>(QStringLiteral("lbl_txt_count"))->text(), QStringLiteral("已选：1/2"));
-    EXPECT_EQ(app.context().ui->selected_txt_row(), 0);
+    EXPECT_EQ(app.context().ui->selected_title_row(), 0);
     EXPECT_EQ(refreshed, 0);
 
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, lst->visualItemRect(lst->item(1)).center());
-    EXPECT_EQ(app.context().ui->selected_txt_row(), 1);
+    EXPECT_EQ(app.context().ui->selected_title_row(), 1);
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(app.txt_list()._selected_txt_path(), folder + QStringLiteral("/b.txt"));
+    EXPECT_EQ(app.title_list()._selected_title_path(), folder + QStringLiteral("/b.txt"));
 
-    app.txt_list()._rebuild_txt_listbox(true);
-    EXPECT_EQ(app.context().ui->selected_txt_row(), 0);
+    app.title_list()._rebuild_title_listbox(true);
+    EXPECT_EQ(app.context().ui->selected_title_row(), 0);
     EXPECT_EQ(refreshed, 1);
 
     app.logln(QStringLiteral("[TXT] 一行"));

@@ -1,11 +1,11 @@
 // Start-up: the imaging check before anything else, the form from the settings record, and
-// the TXT list and preview hook at the end.
+// the title list and preview hook at the end.
 
 #include "app/about_box.h"
 #include "app/imaging_check.h"
 #include "app_fixture.h"
 #include "settings/style_store.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>

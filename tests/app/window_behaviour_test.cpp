@@ -130,7 +130,7 @@ TEST_F(WindowBehaviourTest, AFocusedDropDownTakesTheWheel) {
 TEST_F(WindowBehaviourTest, DuringARunOnlyStopActsAndDropsAreRefused) {
     start_with_titles(3);
     const QString other = write_file(tmp.filePath(QStringLiteral("别处/x.txt")), "x");
-    const std::vector<QString> items = app->context()._txt_items;
+    const std::vector<QString> items = app->context()._title_items;
     QStringList disabled_during, enabled_during;
     bool drop_taken = true;
     QByteArray settings_during;
@@ -149,7 +149,7 @@ TEST_F(WindowBehaviourTest, DuringARunOnlyStopActsAndDropsAreRefused) {
     QTest::mouseClick(button("btn_generate"), Qt::LeftButton);
 
     EXPECT_FALSE(drop_taken);
-    EXPECT_EQ(app->context()._txt_items, items);
+    EXPECT_EQ(app->context()._title_items, items);
     EXPECT_EQ(form("var_out_dir"), tmp.filePath(QStringLiteral("out")));
     EXPECT_EQ(read_file(cfg_file()), settings_during) << "no drop wrote the settings";
     EXPECT_EQ(ui.messages.size(), 1u) << "only the completion box";
@@ -177,7 +177,7 @@ TEST_F(WindowBehaviourTest, StopEndsTheRunAfterTheTitleBeingWritten) {
     QTest::mouseClick(button("btn_generate"), Qt::LeftButton);
 
     EXPECT_EQ(out_entries(), (QStringList{QStringLiteral("t1.png"), QStringLiteral("t2.png")}));
-    EXPECT_EQ(ui.log.last(), QStringLiteral("[停止] 已生成TXT=2/6  基础PNG=2  裂变PNG=0  合计=2"));
+    EXPECT_EQ(ui.log.last(), QStringLiteral("[停止] 已生成标题=2/6  基础PNG=2  裂变PNG=0  合计=2"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("提示"));
     EXPECT_FALSE(button("btn_stop")->isEnabled());

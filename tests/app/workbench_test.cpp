@@ -80,7 +80,7 @@ TEST_F(WorkbenchTest, TheListSelectsSeveralEntriesCountsThemAndDeleteTakesThemOf
     };
     for (const Step& s : steps) {
         s.act();
-        EXPECT_EQ(app->context().ui->selected_txt_rows(), s.rows) << s.label;
+        EXPECT_EQ(app->context().ui->selected_title_rows(), s.rows) << s.label;
         EXPECT_EQ(count->text(), QString::fromUtf8(s.label));
     }
 
@@ -89,12 +89,12 @@ TEST_F(WorkbenchTest, TheListSelectsSeveralEntriesCountsThemAndDeleteTakesThemOf
     ASSERT_EQ(lst->count(), 2);
     EXPECT_EQ(lst->item(0)->text(), QStringLiteral("a.txt：甲"));
     EXPECT_EQ(lst->item(1)->text(), QStringLiteral("d.txt：丁"));
-    EXPECT_EQ(app->context().ui->selected_txt_rows(), std::vector<int>{1}) << "the entry after the removed ones";
+    EXPECT_EQ(app->context().ui->selected_title_rows(), std::vector<int>{1}) << "the entry after the removed ones";
     EXPECT_EQ(count->text(), QStringLiteral("已选：1/2"));
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/b.txt")));
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/c.txt")));
     EXPECT_TRUE(app->findChild<QPlainTextEdit*>(QStringLiteral("log"))->toPlainText().contains(
-        QStringLiteral("[TXT] 已从列表移除：2 个（共 2 个；文件未删除）")));
+        QStringLiteral("[标题] 已从列表移除：2 个（共 2 个；文件未删除）")));
 }
 
 TEST_F(WorkbenchTest, GenerateSelectedWritesOnlyTheSelectedEntries) {
@@ -108,7 +108,7 @@ TEST_F(WorkbenchTest, GenerateSelectedWritesOnlyTheSelectedEntries) {
     const Case cases[] = {
         {{1, 3}, {QStringLiteral("b.png"), QStringLiteral("d.png")},
          {MessageKind::Info, QStringLiteral("完成"), QStringLiteral("生成完成：基础PNG 2 张，裂变PNG 0 张，合计 2 张。")}},
-        {{}, {}, {MessageKind::Error, QStringLiteral("错误"), QStringLiteral("没有选择任何 TXT 文件。")}},
+        {{}, {}, {MessageKind::Error, QStringLiteral("错误"), QStringLiteral("没有选择任何标题。")}},
     };
     for (const Case& c : cases) {
         QDir(out()).removeRecursively();

@@ -12,7 +12,7 @@
 #include "support/temp_home.h"
 #include "support/xlsx_writer.h"
 #include "titles/batch_run.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +88,7 @@ TEST_F(CliTest, FolderRunWritesIntoTheAutomaticOutputFolderAndLeavesTheSettingsA
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     const QString dir = path("稿件");
     const QString out = dir + "/_贴片输出";
-    EXPECT_EQ(r.out, (QStringList{"[开始] TXT=" + dir + "  选中=3  输出=" + out + "  画布=1080x1920",
+    EXPECT_EQ(r.out, (QStringList{"[开始] 标题文件夹=" + dir + "  选中=3  输出=" + out + "  画布=1080x1920",
                                   "[生成] a.png", "[生成] b.png", "[生成] C.png",
                                   "[完成] 基础PNG=3  裂变PNG=0  合计=3"}));
     EXPECT_EQ(r.err, "");
@@ -132,7 +132,7 @@ TEST_F(CliTest, FileListRunsTheGivenFilesInTheGivenOrder) {
     const CliRun r = cli({"--out", "成品", a[0], b[1], a[0]});
 
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, (QStringList{"[开始] TXT=" + path("甲") + "  选中=2  输出=" + path("成品") + "  画布=1080x1920",
+    EXPECT_EQ(r.out, (QStringList{"[开始] 标题文件夹=" + path("甲") + "  选中=2  输出=" + path("成品") + "  画布=1080x1920",
                                   "[生成] 第2集.png", "[生成] 第3集.png", "[完成] 基础PNG=2  裂变PNG=0  合计=2"}));
     EXPECT_EQ(entries(path("成品")), (QStringList{"第2集.png", "第3集.png"}));
     EXPECT_FALSE(QFileInfo::exists(path("甲/_贴片输出"))) << "no automatic folder created beside --out";
@@ -194,7 +194,7 @@ TEST_F(CliTest, SigintAndSigtermStopAfterTheTitleBeingWrittenWithTheShellsExitCo
         for (const QString& line : lines)
             if (line.startsWith("[生成] ")) written << line.mid(5);
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_EQ(lines.last(), QStringLiteral("[停止] 已生成TXT=%1/400  基础PNG=%1  裂变PNG=0  合计=%1").arg(written.size()));
+        EXPECT_EQ(lines.last(), QStringLiteral("[停止] 已生成标题=%1/400  基础PNG=%1  裂变PNG=0  合计=%1").arg(written.size()));
         EXPECT_LT(written.size(), 400);
         // Files of whole titles only, in list order, and no temporary name left.
         EXPECT_EQ(entries(path("out")), written);
@@ -222,7 +222,7 @@ TEST_F(CliTest, RefusalsGoToStandardErrorWithExitCodeThree) {
     };
     const std::vector<Case> cases{
         {{"--no-main", "--no-bottom", "t"}, "至少勾选一个生成内容（主标题或底部条）。"},
-        {{"--out", "out"}, "没有选择任何 TXT 文件。"},
+        {{"--out", "out"}, "没有选择任何标题。"},
         {{"--settings", cleared_cfg, "t"}, "输出目录为空。"},
     };
     for (const Case& c : cases) {
@@ -398,11 +398,11 @@ TEST_F(CliTest, PngsAreByteIdenticalToTheWindowsBatchRun) {
     ctx.cfg_path = cfg_paths_in(window_home.path()).current;
     ctx.cfg = _load_cfg({settings, {}});
     form_from_cfg(ctx.cfg, ctx.form);
-    TxtListActions txt_list(ctx);
+    TitleListActions title_list(ctx);
     FormActions form_actions(ctx);
-    txt_list._set_txt_dir(path("t"));
+    title_list._set_title_dir(path("t"));
     ctx.form.set_text("var_out_dir", path("window"));
-    const BatchResult w = BatchRun(ctx, txt_list, form_actions).generate_pngs();
+    const BatchResult w = BatchRun(ctx, title_list, form_actions).generate_pngs();
     ASSERT_EQ(w.outcome, BatchOutcome::Completed) << w.message.toStdString();
 
     const QStringList written = entries(path("window"));

@@ -177,10 +177,10 @@ TEST(FontFaults, ABatchSkipsTheCutInstalledFaceAndSaysSoOnce) {
     ctx.ui = &ui;
     ctx.cfg_path = cfg_paths_in(home.path()).current;
     form_from_cfg(ctx.cfg, ctx.form);
-    for (const char* name : {"甲.txt", "乙.txt"}) ctx._txt_items.push_back(test::write_file(work.filePath(name), "标题\n副标题\n"));
+    for (const char* name : {"甲.txt", "乙.txt"}) ctx._title_items.push_back(test::write_file(work.filePath(name), "标题\n副标题\n"));
     ctx.form.set_text(QStringLiteral("var_out_dir"), work.filePath("out"));
     ctx.cfg.user_set_out = 1;
-    TxtListActions list(ctx);
+    TitleListActions list(ctx);
     FormActions form_actions(ctx);
     BatchRun run(ctx, list, form_actions);
 

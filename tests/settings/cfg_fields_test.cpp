@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,26 @@ TEST(CfgFields, FormValuesAreUniqueAndDefaultsLieInTheirRanges) {
             },
             f.member);
     }
+}
+
+TEST(CfgFields, EachMemberReachesItsFormValueAndBackAndAMisspeltNameReachesNone) {
+    int shown = 0;
+    for (const CfgField& f : cfg_fields()) {
+        std::visit(
+            [&](auto m) {
+                if (!f.form) {
+                    EXPECT_THROW(form_name(m), std::logic_error) << f.key << ": the form does not show it";
+                    return;
+                }
+                ++shown;
+                EXPECT_EQ(form_name(m), QString::fromLatin1(f.form)) << f.key;
+                EXPECT_EQ(cfg_field_of_form(form_name(m)), &f) << f.key;
+            },
+            f.member);
+    }
+    EXPECT_GE(shown, 40);
+    for (const char* misspelt : {"var_mian_size", "var_main_size ", "main_size", "var_Main_size", ""})
+        EXPECT_EQ(cfg_field_of_form(QString::fromLatin1(misspelt)), nullptr) << misspelt;
 }
 
 }  // namespace

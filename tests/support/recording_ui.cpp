@@ -65,7 +65,7 @@ bool RecordingUi::ask_yes_no(const QString& title, const QString& text) {
     return pop_or(yes_no_answers);
 }
 
-void RecordingUi::show_txt_rows(const QStringList& r, const QString& label, std::optional<int> select_row) {
+void RecordingUi::show_title_rows(const QStringList& r, const QString& label, std::optional<int> select_row) {
     rows = r;
     count_label = label;
     ++rows_shown;

@@ -45,13 +45,13 @@ public:
         return file_manager_works;
     }
 
-    void show_txt_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
-    std::optional<int> selected_txt_row() const override { return selected_row; }
-    std::vector<int> selected_txt_rows() const override {
+    void show_title_rows(const QStringList& rows, const QString& count_label, std::optional<int> select_row) override;
+    std::optional<int> selected_title_row() const override { return selected_row; }
+    std::vector<int> selected_title_rows() const override {
         if (selected_rows) return *selected_rows;
         return selected_row ? std::vector<int>{*selected_row} : std::vector<int>{};
     }
-    void show_txt_count(const QString& label) override { count_label = label; }
+    void show_title_count(const QString& label) override { count_label = label; }
     bool message_with_action(MessageKind kind, const QString& title, const QString& text, const QString& action) override {
         message_actions.push_back(action);
         message(kind, title, text);

@@ -59,7 +59,7 @@ protected:
     }
     // A listed run into a chosen output folder.
     void list(const QStringList& paths, const QString& txt_dir) {
-        ctx._txt_items.assign(paths.begin(), paths.end());
+        ctx._title_items.assign(paths.begin(), paths.end());
         set("var_txt_dir", txt_dir);
         set("var_out_dir", out());
         ctx.cfg.user_set_out = 1;
@@ -76,9 +76,9 @@ protected:
     QTemporaryDir work;
     RecordingUi ui;
     AppContext ctx;
-    TxtListActions txt_list{ctx};
+    TitleListActions title_list{ctx};
     FormActions form_actions{ctx};
-    BatchRun run{ctx, txt_list, form_actions};
+    BatchRun run{ctx, title_list, form_actions};
 };
 
 TEST_F(BatchRunTest, FolderNamesWithPercentSignsAppearUnchanged) {
@@ -89,7 +89,7 @@ TEST_F(BatchRunTest, FolderNamesWithPercentSignsAppearUnchanged) {
     EXPECT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
 
     ASSERT_FALSE(ui.log.isEmpty());
-    EXPECT_EQ(ui.log.front(), "[开始] TXT=" + dir + "  选中=1  输出=" + work.filePath("%3 输出") + "  画布=1080x1920");
+    EXPECT_EQ(ui.log.front(), "[开始] 标题文件夹=" + dir + "  选中=1  输出=" + work.filePath("%3 输出") + "  画布=1080x1920");
     EXPECT_TRUE(QFileInfo::exists(work.filePath("%3 输出/a.png")));
 }
 
@@ -107,7 +107,7 @@ TEST_F(BatchRunTest, WritesOnePngPerTitleInListOrderWithLogAndCompletionBox) {
     EXPECT_EQ(r.copy_count, 0);
     EXPECT_EQ(out_entries(), (QStringList{"B.png", "a.png", "c.b.png", "d.png", "e.png", "第2集.png"}));
     EXPECT_EQ(ui.log, (QStringList{
-                          "[开始] TXT=" + dir + "  选中=6  输出=" + out() + "  画布=1080x1920",
+                          "[开始] 标题文件夹=" + dir + "  选中=6  输出=" + out() + "  画布=1080x1920",
                           "[生成] e.png", "[生成] a.png", "[生成] 第2集.png", "[生成] c.b.png", "[生成] B.png",
                           "[生成] d.png", "[完成] 基础PNG=6  裂变PNG=0  合计=6"}));
     EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{
@@ -122,7 +122,7 @@ TEST_F(BatchRunTest, StartLineNamesTheFirstFilesFolderWhenNoTitleFolderIsKnown) 
     list(make_titles("甲", {"x.txt"}), "  ");
     run.generate_pngs();
     ASSERT_FALSE(ui.log.isEmpty());
-    EXPECT_EQ(ui.log.front(), "[开始] TXT=" + work.filePath("甲") + "  选中=1  输出=" + out() + "  画布=1080x1920");
+    EXPECT_EQ(ui.log.front(), "[开始] 标题文件夹=" + work.filePath("甲") + "  选中=1  输出=" + out() + "  画布=1080x1920");
 }
 
 TEST_F(BatchRunTest, CopiesWithAndWithoutTheBaseFile) {
@@ -225,7 +225,7 @@ TEST_F(BatchRunTest, EmptyListIsRefilledFromTheStoredTitleFolder) {
     const BatchResult r = run.generate_pngs();
 
     EXPECT_EQ(r.outcome, BatchOutcome::Completed);
-    EXPECT_EQ(ctx._txt_items, (std::vector<QString>{dir + "/a.txt", dir + "/B.txt", dir + "/c.TXT"}));
+    EXPECT_EQ(ctx._title_items, (std::vector<QString>{dir + "/a.txt", dir + "/B.txt", dir + "/c.TXT"}));
     EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "B.txt：标题", "c.TXT：标题"}));
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_TRUE(ui.timers.empty());
@@ -252,11 +252,11 @@ TEST_F(BatchRunTest, RefusalsShowTheirBoxAfterTheSettingsAreWritten) {
          "至少勾选一个生成内容（主标题或底部条）。"},
         {"no title files and no title folder",
          [&] {
-             ctx._txt_items.clear();
+             ctx._title_items.clear();
              set("var_txt_dir", "");
              set("var_out_dir", out());
          },
-         "没有选择任何 TXT 文件。"},
+         "没有选择任何标题。"},
         {"output folder cleared by hand after choosing one",
          [&] {
              list(make_titles("t", {"a.txt"}), work.filePath("t"));
@@ -330,14 +330,14 @@ TEST_F(BatchRunTest, StopAfterTitleKKeepsTitlesOneToKWholeAndNothingAfter) {
         QString box;
     };
     const std::vector<Case> cases{
-        {1, 0, {"t1.png"}, "[停止] 已生成TXT=1/5  基础PNG=1  裂变PNG=0  合计=1",
-         "已停止生成：已写出基础PNG 1 张，裂变PNG 0 张，合计 1 张；其余 4 个TXT未生成。"},
-        {3, 0, {"t1.png", "t2.png", "t3.png"}, "[停止] 已生成TXT=3/5  基础PNG=3  裂变PNG=0  合计=3",
-         "已停止生成：已写出基础PNG 3 张，裂变PNG 0 张，合计 3 张；其余 2 个TXT未生成。"},
+        {1, 0, {"t1.png"}, "[停止] 已生成标题=1/5  基础PNG=1  裂变PNG=0  合计=1",
+         "已停止生成：已写出基础PNG 1 张，裂变PNG 0 张，合计 1 张；其余 4 个标题未生成。"},
+        {3, 0, {"t1.png", "t2.png", "t3.png"}, "[停止] 已生成标题=3/5  基础PNG=3  裂变PNG=0  合计=3",
+         "已停止生成：已写出基础PNG 3 张，裂变PNG 0 张，合计 3 张；其余 2 个标题未生成。"},
         // Every copy of the title being written is finished first.
         {2, 2, {"t1_01.png", "t1_02.png", "t2_01.png", "t2_02.png"},
-         "[停止] 已生成TXT=2/5  基础PNG=0  裂变PNG=4  合计=4",
-         "已停止生成：已写出基础PNG 0 张，裂变PNG 4 张，合计 4 张；其余 3 个TXT未生成。"},
+         "[停止] 已生成标题=2/5  基础PNG=0  裂变PNG=4  合计=4",
+         "已停止生成：已写出基础PNG 0 张，裂变PNG 4 张，合计 4 张；其余 3 个标题未生成。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.k);
@@ -371,7 +371,7 @@ TEST_F(BatchRunTest, StopBeforeTheFirstTitleWritesNoneAndAnOldRequestIsForgotten
     };
     EXPECT_EQ(run.generate_pngs().outcome, BatchOutcome::Stopped);
     EXPECT_TRUE(out_entries().isEmpty());
-    EXPECT_EQ(ui.log.back(), "[停止] 已生成TXT=0/2  基础PNG=0  裂变PNG=0  合计=0");
+    EXPECT_EQ(ui.log.back(), "[停止] 已生成标题=0/2  基础PNG=0  裂变PNG=0  合计=0");
 
     // A press that came after the last title of a run does not end the next one.
     ui.on_log = nullptr;
@@ -523,7 +523,7 @@ TEST_F(BatchRunTest, NamesTooLongForTheFileSystemAreRefusedBeforeAnyFileIsWritte
     const QString stem = QString(83, QChar(0x957F));
     const QStringList files = make_titles("t", {"a.txt", stem + ".txt"});
     list(files, work.filePath("t"));
-    set(cfg_field(&StickerConfig::make_variant_copies).form, "3");
+    set(form_name(&StickerConfig::make_variant_copies), "3");
 
     const BatchResult r = run.generate_pngs();
 

@@ -1,6 +1,6 @@
 #include "titles/drop_paths.h"
 
-#include "txt_list_fixture.h"
+#include "title_list_fixture.h"
 
 #include <stdexcept>
 
@@ -26,11 +26,11 @@ TEST(SplitDndFiles, WorkedExamples) {
     for (const auto& [text, paths] : cases) EXPECT_EQ(_split_dnd_files(text), paths) << text.toStdString();
 }
 
-const ShownMessage kUnusable{MessageKind::Error, "无效拖入", "请拖入 TXT 文件夹 或 .txt 文件。"};
+const ShownMessage kUnusable{MessageKind::Error, "无效拖入", "请拖入标题文件夹，或 .txt、.csv、.xlsx 文件。"};
 const ShownMessage kBadOutDir{MessageKind::Error, "无效拖入", "输出目录无效。"};
 const ShownMessage kNoBackground{MessageKind::Error, "无效拖入", "请拖入背景图片文件。"};
 
-class Drops : public TxtListFixture {
+class Drops : public TitleListFixture {
 protected:
     // Items joined as a dropped-files text, braced where they hold white space.
     static QString dropped_text(const QStringList& paths) {
@@ -51,7 +51,7 @@ TEST_F(Drops, AFolderAmongFilesWins) {
 
     EXPECT_EQ(items(), (QStringList{dir + "/第1集.txt", dir + "/第2集.txt"}));
     EXPECT_EQ(txt_dir(), dir);
-    EXPECT_EQ(ui.log, QStringList{"[TXT] 载入文件夹：" + dir + "（2 个）"});
+    EXPECT_EQ(ui.log, QStringList{"[标题] 载入文件夹：" + dir + "（2 个）"});
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -71,14 +71,14 @@ TEST_F(Drops, TitleFilesAreAddedAndOtherFilesIgnored) {
     EXPECT_EQ(items(), (QStringList{txt, upper}));
     EXPECT_EQ(ui.selected_row, 0);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(ui.log, QStringList{"[TXT] 追加文件：+2（共 2 个）"});
+    EXPECT_EQ(ui.log, QStringList{"[标题] 追加文件：+2（共 2 个）"});
     expect_cfg_file_matches_record();
 }
 
 TEST_F(Drops, NoFolderAndNoTitleFileIsRefused) {
     drops._on_drop_generic(dropped_text({make_txt("稿件/说明.docx"), at("稿件/缺失.txt")}), DropTarget::Window);
     EXPECT_EQ(ui.messages, std::vector{kUnusable});
-    EXPECT_TRUE(ctx._txt_items.empty());
+    EXPECT_TRUE(ctx._title_items.empty());
     EXPECT_FALSE(cfg_written());
 }
 
@@ -127,7 +127,7 @@ TEST_F(Drops, OutputFieldCreatesAMissingFolderWithItsParents) {
     // A later folder load leaves the dropped output folder alone.
     const QString dir = make_dir("稿件");
     make_txt("稿件/a.txt");
-    list._set_txt_dir(dir);
+    list._set_title_dir(dir);
     EXPECT_EQ(out_dir(), fresh);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Drops, BackgroundFieldTakesAnyExistingFile) {
     EXPECT_EQ(previews_refreshed, 1);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(cfg_written());
-    EXPECT_TRUE(ctx._txt_items.empty());
+    EXPECT_TRUE(ctx._title_items.empty());
 }
 
 TEST_F(Drops, BackgroundFieldRefusesFoldersAndMissingPaths) {

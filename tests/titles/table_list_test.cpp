@@ -6,7 +6,7 @@
 #include "support/encoded_text.h"
 #include "titles/batch_run.h"
 #include "titles/title_entries.h"
-#include "txt_list_fixture.h"
+#include "title_list_fixture.h"
 #include "settings/compose_from_form.h"
 
 #include <QImage>
@@ -28,7 +28,7 @@ QByteArray plan_csv() {
                              "GBK");
 }
 
-class TableListTest : public test::TxtListFixture {
+class TableListTest : public test::TitleListFixture {
 protected:
     QImage png(const QString& path) const { return QImage(path).convertToFormat(QImage::Format_RGBA8888); }
 
@@ -41,14 +41,14 @@ TEST_F(TableListTest, EachRowIsAnEntryAndADamagedTableIsNamedInABox) {
     const QString broken = test::write_file(at("稿件/坏.xlsx"), "主标题\r\n");
     const QString txt = make_txt("稿件/a.txt");
 
-    list._add_txt_files({table, broken, txt});
+    list._add_title_files({table, broken, txt});
 
     EXPECT_EQ(ui.messages, (std::vector<ShownMessage>{
                                {MessageKind::Error, "错误", QStringLiteral("无法读取表格：%1（不是有效的 XLSX 文件）").arg(broken)}}));
     EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
     EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/3"));
     EXPECT_EQ(ui.selected_row, 1);  // the first row of the table the user added
-    EXPECT_EQ(ui.log.back(), QStringLiteral("[TXT] 追加文件：+2（共 2 个）"));
+    EXPECT_EQ(ui.log.back(), QStringLiteral("[标题] 追加文件：+2（共 2 个）"));
 
     // The row is what the preview shows; the file-name option does not apply to it.
     ui.selected_row = 2;
@@ -66,7 +66,7 @@ TEST_F(TableListTest, ARowDrawsWhatTheSameTitleFileDrawsWithItsOwnNameAndTags) {
     const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
     const QString txt = make_txt("稿件/乡村振兴.txt", "乡村振兴\n第一集\n");
     const QString out = at("输出");
-    ctx._txt_items = {table, txt};
+    ctx._title_items = {table, txt};
     ctx.form.set_text(QStringLiteral("var_txt_dir"), at("稿件"));
     ctx.form.set_text(QStringLiteral("var_out_dir"), out);
     ctx.cfg.user_set_out = 1;
@@ -74,7 +74,7 @@ TEST_F(TableListTest, ARowDrawsWhatTheSameTitleFileDrawsWithItsOwnNameAndTags) {
     ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
 
     // The table's encoding is told once, with its first row.
-    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("[开始] TXT=%1  选中=3  输出=%2  画布=1080x1920").arg(at("稿件"), out),
+    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("[开始] 标题文件夹=%1  选中=3  输出=%2  画布=1080x1920").arg(at("稿件"), out),
                                    "[生成] 片单_001.png", "[提示] 片单.csv：不是 UTF-8 编码，已按 GB18030 读取。",
                                    "[生成] 非遗.png", "[生成] 乡村振兴.png", "[完成] 基础PNG=3  裂变PNG=0  合计=3"}));
     const QImage row = png(out + "/片单_001.png");
@@ -94,7 +94,7 @@ TEST_F(TableListTest, ARowDrawsWhatTheSameTitleFileDrawsWithItsOwnNameAndTags) {
 TEST_F(TableListTest, ATableDamagedAfterItWasListedStopsTheRunBeforeAnyFile) {
     const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
     const QString txt = make_txt("稿件/a.txt");
-    ctx._txt_items = {txt, table};
+    ctx._title_items = {txt, table};
     ctx.form.set_text(QStringLiteral("var_out_dir"), at("输出"));
     ctx.cfg.user_set_out = 1;
     test::write_file(table, "主标题\r\n");
@@ -114,13 +114,13 @@ TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
     const QString out = at("输出");
     ctx.form.set_text(QStringLiteral("var_out_dir"), out);
     ctx.cfg.user_set_out = 1;
-    list._add_txt_files({table, txt});
+    list._add_title_files({table, txt});
     ASSERT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
 
     // 生成所选 over a title file and the second row of the table, in list order.
     ui.selected_rows = std::vector<int>{2, 0};
     ASSERT_EQ(run.generate_selected_pngs().outcome, BatchOutcome::Completed);
-    EXPECT_EQ(ui.log.front(), QStringLiteral("[开始] TXT=%1  选中=2  输出=%2  画布=1080x1920").arg(at("稿件"), out));
+    EXPECT_EQ(ui.log.front(), QStringLiteral("[开始] 标题文件夹=%1  选中=2  输出=%2  画布=1080x1920").arg(at("稿件"), out));
     EXPECT_TRUE(QFileInfo::exists(out + "/a.png"));
     EXPECT_TRUE(QFileInfo::exists(out + "/非遗.png"));
     EXPECT_FALSE(QFileInfo::exists(out + "/片单_001.png"));
@@ -131,8 +131,8 @@ TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
     EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 2：非遗传承"}));
     EXPECT_EQ(ui.count_label, QStringLiteral("已选：1/2"));
     EXPECT_EQ(ui.selected_row, 1);
-    EXPECT_EQ(ui.log.back(), QStringLiteral("[TXT] 已从列表移除：1 个（共 2 个；文件未删除）"));
-    EXPECT_EQ(ctx._txt_items, (std::vector<QString>{txt, table}));
+    EXPECT_EQ(ui.log.back(), QStringLiteral("[标题] 已从列表移除：1 个（共 2 个；文件未删除）"));
+    EXPECT_EQ(ctx._title_items, (std::vector<QString>{txt, table}));
 
     // A whole run leaves the removed row out too.
     ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
@@ -143,8 +143,8 @@ TEST_F(TableListTest, SelectedRowsAreRunAloneAndARemovedRowStaysOutOfTheList) {
     ui.selected_rows = std::vector<int>{1};
     list.remove_selected_entries();
     EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题"}));
-    EXPECT_EQ(ctx._txt_items, (std::vector<QString>{txt}));
-    list._add_txt_files({table});
+    EXPECT_EQ(ctx._title_items, (std::vector<QString>{txt}));
+    list._add_title_files({table});
     EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "片单.csv · 1：乡村振兴", "片单.csv · 2：非遗传承"}));
 }
 

@@ -2,7 +2,7 @@
 // cannot be read when their titles are wanted.
 
 #include "titles/title_files.h"
-#include "txt_list_fixture.h"
+#include "title_list_fixture.h"
 
 #include <QFile>
 
@@ -22,7 +22,7 @@ bool write_raw(const QString& folder, const QByteArray& name, const QByteArray& 
     return ok;
 }
 
-using TitleFileFaults = TxtListFixture;
+using TitleFileFaults = TitleListFixture;
 
 TEST_F(TitleFileFaults, NamesThatAreNotUtf8AreReportedAndNeverMergedOrMixedUp) {
     const QString folder = make_dir("稿件");
@@ -41,7 +41,7 @@ TEST_F(TitleFileFaults, NamesThatAreNotUtf8AreReportedAndNeverMergedOrMixedUp) {
     for (const Named& f : files)
         if (!write_raw(folder, f.name, f.text)) GTEST_SKIP() << "the file system takes UTF-8 names only";
 
-    list._set_txt_dir(folder);
+    list._set_title_dir(folder);
 
     EXPECT_EQ(items(), (QStringList{folder + QStringLiteral("/y\uFFFD.txt"), folder + QStringLiteral("/好.txt")}));
     QStringList skipped;

@@ -1,6 +1,7 @@
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include "common/parse.h"
+#include "settings/cfg_fields.h"
 #include "settings/cfg_file.h"
 #include "settings/save_cfg.h"
 #include "titles/table_error.h"
@@ -18,10 +19,10 @@ namespace lt {
 
 namespace {
 
-const QString kTxtDir = QStringLiteral("var_txt_dir");
-const QString kOutDir = QStringLiteral("var_out_dir");
-const QString kUseTxtName = QStringLiteral("var_use_txt_name");
-const QString kAutoOpen = QStringLiteral("var_auto_open");
+const QString kTitleDir = form_name(&StickerConfig::txt_dir);
+const QString kOutDir = form_name(&StickerConfig::out_dir);
+const QString kUseTxtName = form_name(&StickerConfig::use_txt_filename_as_title);
+const QString kAutoOpen = form_name(&StickerConfig::auto_open_preview);
 const QString kAutoOutName = QStringLiteral("_贴片输出");
 
 bool is_folder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -30,11 +31,11 @@ QString parent_name(const QString& path) { return file_name(parent_folder(path))
 
 }  // namespace
 
-QString txt_count_label(std::size_t selected, std::size_t total) {
+QString title_count_label(std::size_t selected, std::size_t total) {
     return QStringLiteral("已选：%1/%2").arg(selected).arg(total);
 }
 
-QStringList txt_row_texts(const std::vector<TitleEntry>& entries) {
+QStringList title_row_texts(const std::vector<TitleEntry>& entries) {
     QStringList rows = title_entry_display_strings(entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].row) continue;  // a row's text already ends in its main title
@@ -44,7 +45,7 @@ QStringList txt_row_texts(const std::vector<TitleEntry>& entries) {
     return rows;
 }
 
-QStringList txt_display_strings(const std::vector<QString>& items) {
+QStringList title_display_strings(const std::vector<QString>& items) {
     std::map<QString, int> name_count;
     for (const QString& p : items) ++name_count[file_name(p)];
     QStringList rows;
@@ -56,11 +57,11 @@ QStringList txt_display_strings(const std::vector<QString>& items) {
     return rows;
 }
 
-TitlePair TxtListActions::_get_titles_for_path(const QString& path) const {
+TitlePair TitleListActions::_get_titles_for_path(const QString& path) const {
     return titles_for_entry({path, std::nullopt, {}}).titles;
 }
 
-EntryTitles TxtListActions::titles_for_entry(const TitleEntry& entry) const {
+EntryTitles TitleListActions::titles_for_entry(const TitleEntry& entry) const {
     if (entry.row) return {entry.row->titles, entry.table_notices};
     const QString& path = entry.path;
     const TitleRead read = read_title_file(path);
@@ -74,25 +75,25 @@ EntryTitles TxtListActions::titles_for_entry(const TitleEntry& entry) const {
     return {t, read.notices};
 }
 
-const std::vector<TitleEntry>& TxtListActions::entries() const {
-    if (!entries_files_ || *entries_files_ != ctx_._txt_items) {
+const std::vector<TitleEntry>& TitleListActions::entries() const {
+    if (!entries_files_ || *entries_files_ != ctx_._title_items) {
         entries_.clear();
-        for (TitleEntry& e : expand_title_entries(ctx_._txt_items).entries)
+        for (TitleEntry& e : expand_title_entries(ctx_._title_items).entries)
             if (listed(e)) entries_.push_back(std::move(e));
-        entries_files_ = ctx_._txt_items;
+        entries_files_ = ctx_._title_items;
     }
     return entries_;
 }
 
-bool TxtListActions::listed(const TitleEntry& entry) const {
+bool TitleListActions::listed(const TitleEntry& entry) const {
     return !entry.row || !removed_rows_.contains(entry_key(entry));
 }
 
-void TxtListActions::_set_txt_dir(const QString& folder, bool auto_select, const QString& select_txt) {
-    ctx_.form.set_text(kTxtDir, folder);
+void TitleListActions::_set_title_dir(const QString& folder, bool auto_select, const QString& select_title) {
+    ctx_.form.set_text(kTitleDir, folder);
     ctx_.cfg.txt_dir = folder;
     if (!is_folder(folder)) {
-        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("TXT文件夹不存在。"));
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("标题文件夹不存在。"));
         return;
     }
     QStringList files, unusable;
@@ -103,22 +104,22 @@ void TxtListActions::_set_txt_dir(const QString& folder, bool auto_select, const
     }
     for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
     if (files.isEmpty()) {
-        ctx_._txt_items.clear();
-        _rebuild_txt_listbox(false);
+        ctx_._title_items.clear();
+        _rebuild_title_listbox(false);
         ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("该文件夹里没有找到 .txt 文件。"));
         return;
     }
-    ctx_._txt_items.assign(files.begin(), files.end());
+    ctx_._title_items.assign(files.begin(), files.end());
     if (ctx_.cfg.user_set_out == 0) _apply_auto_out_dir();
-    _rebuild_txt_listbox(auto_select, std::nullopt, select_txt);
+    _rebuild_title_listbox(auto_select, std::nullopt, select_title);
     save_cfg(ctx_);
-    ctx_.ui->log_line(QStringLiteral("[TXT] 载入文件夹：%1（%2 个）").arg(folder, QString::number(ctx_._txt_items.size())));
+    ctx_.ui->log_line(QStringLiteral("[标题] 载入文件夹：%1（%2 个）").arg(folder, QString::number(ctx_._title_items.size())));
     if (ctx_.form.flag(kAutoOpen)) {
         ctx_.ui->single_shot(60, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
     }
 }
 
-void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) {
+void TitleListActions::_add_title_files(const QStringList& paths, bool auto_select) {
     QStringList qualifying;
     for (const QString& raw : paths) {
         const QString p = clean_path(raw);
@@ -149,9 +150,9 @@ void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) 
     const QString first = qualifying.front();
     const QString first_folder = parent_folder(first);
 
-    auto& items = ctx_._txt_items;
+    auto& items = ctx_._title_items;
     if (items.empty()) {
-        ctx_.form.set_text(kTxtDir, first_folder);
+        ctx_.form.set_text(kTitleDir, first_folder);
         ctx_.cfg.txt_dir = first_folder;
         if (ctx_.cfg.user_set_out == 0) _apply_auto_out_dir();
     }
@@ -188,21 +189,21 @@ void TxtListActions::_add_txt_files(const QStringList& paths, bool auto_select) 
     });
     for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].path;
 
-    ctx_.form.set_text(kTxtDir, first_folder);
+    ctx_.form.set_text(kTitleDir, first_folder);
     ctx_.cfg.txt_dir = first_folder;
-    _rebuild_txt_listbox(auto_select, first);
+    _rebuild_title_listbox(auto_select, first);
     save_cfg(ctx_);
-    ctx_.ui->log_line(QStringLiteral("[TXT] 追加文件：+%1（共 %2 个）").arg(QString::number(added), QString::number(items.size())));
+    ctx_.ui->log_line(QStringLiteral("[标题] 追加文件：+%1（共 %2 个）").arg(QString::number(added), QString::number(items.size())));
     if (ctx_.form.flag(kAutoOpen)) {
         ctx_.ui->single_shot(60, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
     }
 }
 
-void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<QString>& select_path,
+void TitleListActions::_rebuild_title_listbox(bool auto_select, const std::optional<QString>& select_path,
                                           const QString& select_name) {
     entries_files_.reset();  // a table may have changed since it was last read
     const std::vector<TitleEntry>& list = entries();
-    const QStringList rows = txt_row_texts(list);
+    const QStringList rows = title_row_texts(list);
     std::optional<int> chosen;
     if (!list.empty()) {
         if (select_path && !select_path->isEmpty()) {
@@ -224,29 +225,29 @@ void TxtListActions::_rebuild_txt_listbox(bool auto_select, const std::optional<
         if (!chosen && auto_select) chosen = 0;
     }
     // 已选 counts what a run would write: title files and table rows.
-    ctx_.ui->show_txt_rows(rows, txt_count_label(chosen ? 1 : 0, list.size()), chosen);
+    ctx_.ui->show_title_rows(rows, title_count_label(chosen ? 1 : 0, list.size()), chosen);
 }
 
-void TxtListActions::_refresh_txt_list(bool auto_select, const QString& select_txt) {
-    if (ctx_._txt_items.empty()) {
-        QString folder = trim_ws(ctx_.form.text(kTxtDir));
+void TitleListActions::_refresh_title_list(bool auto_select, const QString& select_title) {
+    if (ctx_._title_items.empty()) {
+        QString folder = trim_ws(ctx_.form.text(kTitleDir));
         if (folder.isEmpty()) folder = ctx_.cfg.txt_dir;
         if (is_folder(folder)) {
             try {
                 QStringList unusable;
                 const QStringList files = list_title_files(folder, &unusable);
-                ctx_._txt_items.assign(files.begin(), files.end());
+                ctx_._title_items.assign(files.begin(), files.end());
                 for (const QString& name : unusable) ctx_.ui->log_line(unusable_name_line(name));
             } catch (const ListingError&) {
                 // start-up goes on with an empty list
             }
         }
     }
-    _rebuild_txt_listbox(auto_select, std::nullopt, select_txt);
+    _rebuild_title_listbox(auto_select, std::nullopt, select_title);
 }
 
-std::optional<TitleEntry> TxtListActions::_selected_entry() const {
-    const std::optional<int> row = ctx_.ui->selected_txt_row();
+std::optional<TitleEntry> TitleListActions::_selected_entry() const {
+    const std::optional<int> row = ctx_.ui->selected_title_row();
     const std::vector<TitleEntry>& list = entries();
     if (!row || *row < 0 || static_cast<std::size_t>(*row) >= list.size()) return std::nullopt;
     const TitleEntry& entry = list[static_cast<std::size_t>(*row)];
@@ -254,15 +255,15 @@ std::optional<TitleEntry> TxtListActions::_selected_entry() const {
     return entry;
 }
 
-std::optional<QString> TxtListActions::_selected_txt_path() const {
+std::optional<QString> TitleListActions::_selected_title_path() const {
     const std::optional<TitleEntry> entry = _selected_entry();
     if (!entry) return std::nullopt;
     return entry->path;
 }
 
-std::vector<TitleEntry> TxtListActions::selected_entries() const {
+std::vector<TitleEntry> TitleListActions::selected_entries() const {
     const std::vector<TitleEntry>& list = entries();
-    std::vector<int> rows = ctx_.ui->selected_txt_rows();
+    std::vector<int> rows = ctx_.ui->selected_title_rows();
     std::sort(rows.begin(), rows.end());
     std::vector<TitleEntry> chosen;
     for (int row : rows)
@@ -270,13 +271,13 @@ std::vector<TitleEntry> TxtListActions::selected_entries() const {
     return chosen;
 }
 
-void TxtListActions::show_selection_count() {
-    ctx_.ui->show_txt_count(txt_count_label(ctx_.ui->selected_txt_rows().size(), entries().size()));
+void TitleListActions::show_selection_count() {
+    ctx_.ui->show_title_count(title_count_label(ctx_.ui->selected_title_rows().size(), entries().size()));
 }
 
-void TxtListActions::remove_selected_entries() {
+void TitleListActions::remove_selected_entries() {
     const std::vector<TitleEntry> list = entries();
-    std::vector<int> rows = ctx_.ui->selected_txt_rows();
+    std::vector<int> rows = ctx_.ui->selected_title_rows();
     std::erase_if(rows, [&](int r) { return r < 0 || static_cast<std::size_t>(r) >= list.size(); });
     if (rows.empty()) return;
     std::sort(rows.begin(), rows.end());
@@ -299,7 +300,7 @@ void TxtListActions::remove_selected_entries() {
         const TitleEntry& e = list[static_cast<std::size_t>(r)];
         if (e.row && rows_left[e.path] == 0) gone_files.insert(e.path);
     }
-    auto& items = ctx_._txt_items;
+    auto& items = ctx_._title_items;
     std::erase_if(items, [&](const QString& p) { return gone_files.contains(p); });
     entries_files_.reset();
 
@@ -315,12 +316,12 @@ void TxtListActions::remove_selected_entries() {
         for (std::size_t i = 0; i < now.size() && !chosen; ++i)
             if (entry_key(now[i]) == key) chosen = static_cast<int>(i);
     }
-    ctx_.ui->show_txt_rows(txt_row_texts(now), txt_count_label(chosen ? 1 : 0, now.size()), chosen);
-    ctx_.ui->log_line(QStringLiteral("[TXT] 已从列表移除：%1 个（共 %2 个；文件未删除）").arg(rows.size()).arg(entries().size()));
+    ctx_.ui->show_title_rows(title_row_texts(now), title_count_label(chosen ? 1 : 0, now.size()), chosen);
+    ctx_.ui->log_line(QStringLiteral("[标题] 已从列表移除：%1 个（共 %2 个；文件未删除）").arg(rows.size()).arg(entries().size()));
     ctx_.refresh_preview();
 }
 
-void TxtListActions::_on_list_select() {
+void TitleListActions::_on_list_select() {
     ctx_.refresh_preview();
     if (ctx_.form.flag(kAutoOpen)) {
         ctx_.ui->single_shot(30, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
@@ -330,13 +331,13 @@ void TxtListActions::_on_list_select() {
 namespace {
 
 QString picker_start_folder(const FormValues& form) {
-    const QString dir = trim_ws(form.text(kTxtDir));
+    const QString dir = trim_ws(form.text(kTitleDir));
     return is_folder(dir) ? dir : home_folder();
 }
 
 }  // namespace
 
-void TxtListActions::pick_txt_files() {
+void TitleListActions::pick_title_files() {
     const QStringList chosen = ctx_.ui->ask_open_files(
         QStringLiteral("选择TXT文件（可多选）"), picker_start_folder(ctx_.form),
         {{QStringLiteral("标题文件（TXT、表格）"), QStringLiteral("*.txt;*.csv;*.xlsx")},
@@ -344,28 +345,28 @@ void TxtListActions::pick_txt_files() {
          {QStringLiteral("表格"), QStringLiteral("*.csv;*.xlsx")},
          {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
     if (chosen.isEmpty()) return;
-    _add_txt_files(chosen, true);
+    _add_title_files(chosen, true);
 }
 
-void TxtListActions::pick_txt_folder() {
+void TitleListActions::pick_title_folder() {
     const QString folder = ctx_.ui->ask_folder(QStringLiteral("选择TXT文件夹"), picker_start_folder(ctx_.form));
     if (folder.isEmpty()) return;
-    _set_txt_dir(folder, true);
+    _set_title_dir(folder, true);
 }
 
-void TxtListActions::clear_txt_list() {
-    ctx_._txt_items.clear();
+void TitleListActions::clear_title_list() {
+    ctx_._title_items.clear();
     removed_rows_.clear();
-    _rebuild_txt_listbox(false);
+    _rebuild_title_listbox(false);
     save_cfg(ctx_);
-    ctx_.ui->log_line(QStringLiteral("[TXT] 已清空列表。"));
+    ctx_.ui->log_line(QStringLiteral("[标题] 已清空列表。"));
 }
 
-void TxtListActions::_apply_auto_out_dir() {
-    QString base = trim_ws(ctx_.form.text(kTxtDir));
+void TitleListActions::_apply_auto_out_dir() {
+    QString base = trim_ws(ctx_.form.text(kTitleDir));
     if (!is_folder(base)) {
-        if (ctx_._txt_items.empty()) return;
-        base = parent_folder(ctx_._txt_items.front());
+        if (ctx_._title_items.empty()) return;
+        base = parent_folder(ctx_._title_items.front());
     }
     const QString out = join_path(base, kAutoOutName);
     QDir().mkpath(out);  // a folder that cannot be created is still shown and stored
@@ -373,7 +374,7 @@ void TxtListActions::_apply_auto_out_dir() {
     ctx_.cfg.out_dir = out;
 }
 
-void TxtListActions::set_user_out_dir(const QString& folder) {
+void TitleListActions::set_user_out_dir(const QString& folder) {
     ctx_.cfg.user_set_out = 1;
     ctx_.form.set_text(kOutDir, folder);
     ctx_.cfg.out_dir = folder;
@@ -381,20 +382,20 @@ void TxtListActions::set_user_out_dir(const QString& folder) {
     ctx_.ui->log_line(QStringLiteral("[输出目录] ") + folder);
 }
 
-void TxtListActions::pick_out_dir() {
+void TitleListActions::pick_out_dir() {
     const QString folder = ctx_.ui->ask_folder(QStringLiteral("选择输出目录"), QString());
     if (folder.isEmpty()) return;
     set_user_out_dir(folder);
 }
 
-void TxtListActions::restore_auto_output() {
+void TitleListActions::restore_auto_output() {
     ctx_.cfg.user_set_out = 0;
     _apply_auto_out_dir();
     save_cfg(ctx_);
-    ctx_.ui->log_line(QStringLiteral("[输出目录] 已恢复自动跟随TXT目录。"));
+    ctx_.ui->log_line(QStringLiteral("[输出目录] 已恢复自动跟随标题文件夹。"));
 }
 
-void TxtListActions::open_out_dir() {
+void TitleListActions::open_out_dir() {
     const QString dir = trim_ws(ctx_.form.text(kOutDir));
     if (!is_folder(dir)) return;
     // Without a file manager the user still learns where the files are.

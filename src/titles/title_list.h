@@ -1,5 +1,5 @@
 #pragma once
-// The TXT list: filling it from a folder or from chosen files, showing it with a count,
+// The title list: filling it from a folder or from chosen files, showing it with a count,
 // reporting the selected entry, and the output folder that follows the title folder unless
 // the user chose one.
 
@@ -14,13 +14,13 @@
 namespace lt {
 
 // Display names of the entries: the file name, or "{parent}/{name}" where names repeat.
-QStringList txt_display_strings(const std::vector<QString>& items);
+QStringList title_display_strings(const std::vector<QString>& items);
 // Row texts of the list box: a title file's display name followed by the file's main title,
 // "{name}：{main title}", so that a list of 第1集.txt … says what each one holds; a table row
 // as "{table file name} · {row}：{main title}".
-QStringList txt_row_texts(const std::vector<TitleEntry>& entries);
+QStringList title_row_texts(const std::vector<TitleEntry>& entries);
 // The count label: "已选：{selected}/{total}".
-QString txt_count_label(std::size_t selected, std::size_t total);
+QString title_count_label(std::size_t selected, std::size_t total);
 
 // An entry's titles, with what the user should know about how they were read (each worth one
 // "[提示] {file name}：{notice}" line).
@@ -29,25 +29,25 @@ struct EntryTitles {
     QStringList notices;
 };
 
-class TxtListActions {
+class TitleListActions {
 public:
-    explicit TxtListActions(AppContext& ctx) : ctx_(ctx) {}
+    explicit TitleListActions(AppContext& ctx) : ctx_(ctx) {}
 
     TitlePair _get_titles_for_path(const QString& path) const;
     // A title file's titles as _get_titles_for_path gives them; a table row's from its cells
     // ("标题取TXT文件名" does not apply: the main-title column is the title). A row carries
     // its table's notices.
     EntryTitles titles_for_entry(const TitleEntry& entry) const;
-    // The list box's entries: one per title file, one per table row. They follow _txt_items,
+    // The list box's entries: one per title file, one per table row. They follow _title_items,
     // reading the tables again whenever the files listed there changed.
     const std::vector<TitleEntry>& entries() const;
 
-    void _set_txt_dir(const QString& folder, bool auto_select = true, const QString& select_txt = {});
-    void _add_txt_files(const QStringList& paths, bool auto_select = true);
-    void _rebuild_txt_listbox(bool auto_select = true, const std::optional<QString>& select_path = {},
+    void _set_title_dir(const QString& folder, bool auto_select = true, const QString& select_title = {});
+    void _add_title_files(const QStringList& paths, bool auto_select = true);
+    void _rebuild_title_listbox(bool auto_select = true, const std::optional<QString>& select_path = {},
                               const QString& select_name = {});
-    void _refresh_txt_list(bool auto_select = true, const QString& select_txt = {});
-    std::optional<QString> _selected_txt_path() const;
+    void _refresh_title_list(bool auto_select = true, const QString& select_title = {});
+    std::optional<QString> _selected_title_path() const;
     // The selected entry, when its file still exists.
     std::optional<TitleEntry> _selected_entry() const;
     // The entries of every selected row, in list order.
@@ -61,9 +61,9 @@ public:
     // took the first one's place and refreshes the preview.
     void remove_selected_entries();
 
-    void pick_txt_files();
-    void pick_txt_folder();
-    void clear_txt_list();
+    void pick_title_files();
+    void pick_title_folder();
+    void clear_title_list();
 
     void _apply_auto_out_dir();
     void pick_out_dir();
@@ -76,7 +76,7 @@ public:
 private:
     AppContext& ctx_;
     mutable std::vector<TitleEntry> entries_;
-    mutable std::optional<std::vector<QString>> entries_files_;  // the _txt_items entries_ were made from
+    mutable std::optional<std::vector<QString>> entries_files_;  // the _title_items entries_ were made from
     // entry_key of the table rows removed from the list; a table listed again brings them back.
     std::set<QString> removed_rows_;
 };

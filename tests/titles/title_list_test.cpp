@@ -1,7 +1,7 @@
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include "titles/title_files.h"
-#include "txt_list_fixture.h"
+#include "title_list_fixture.h"
 
 #include <QFile>
 
@@ -10,13 +10,13 @@
 namespace lt::test {
 namespace {
 
-const ShownMessage kNoFolder{MessageKind::Error, "错误", "TXT文件夹不存在。"};
+const ShownMessage kNoFolder{MessageKind::Error, "错误", "标题文件夹不存在。"};
 const ShownMessage kNoTitleFiles{MessageKind::Error, "错误", "该文件夹里没有找到 .txt 文件。"};
 const ShownMessage kNoValidFile{MessageKind::Error, "错误", "未选择有效的 .txt 文件。"};
 
-using TxtList = TxtListFixture;
+using TitleList = TitleListFixture;
 
-TEST_F(TxtList, TitlesForPathFollowTheFileNameOption) {
+TEST_F(TitleList, TitlesForPathFollowTheFileNameOption) {
     const QString three = make_txt("第一集.txt", "标题\n\n副标题\n第三行\n");
     const QString single = make_txt("第二集.txt", "标题\n");
     ctx.form.set_flag("var_use_txt_name", false);
@@ -27,11 +27,11 @@ TEST_F(TxtList, TitlesForPathFollowTheFileNameOption) {
     EXPECT_EQ(list._get_titles_for_path(single), (TitlePair{"第二集", ""}));
 }
 
-TEST_F(TxtList, FolderLoadListsSortsAndFollowsTheOutputFolder) {
+TEST_F(TitleList, FolderLoadListsSortsAndFollowsTheOutputFolder) {
     const QString dir = make_dir("稿件");
     for (const char* n : {"第2集.txt", "第10集.txt", "B.txt", "a.txt", "notes.docx"}) make_txt(QString("稿件/") + n);
 
-    list._set_txt_dir(dir);
+    list._set_title_dir(dir);
 
     EXPECT_EQ(items(), (QStringList{dir + "/a.txt", dir + "/B.txt", dir + "/第10集.txt", dir + "/第2集.txt"}));
     EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "B.txt：标题", "第10集.txt：标题", "第2集.txt：标题"}));
@@ -43,7 +43,7 @@ TEST_F(TxtList, FolderLoadListsSortsAndFollowsTheOutputFolder) {
     EXPECT_EQ(ctx.cfg.out_dir, dir + "/_贴片输出");
     EXPECT_TRUE(QFileInfo(dir + "/_贴片输出").isDir());
     expect_cfg_file_matches_record();
-    EXPECT_EQ(ui.log, QStringList{"[TXT] 载入文件夹：" + dir + "（4 个）"});
+    EXPECT_EQ(ui.log, QStringList{"[标题] 载入文件夹：" + dir + "（4 个）"});
     EXPECT_TRUE(ui.messages.empty());
 
     ASSERT_EQ(ui.timers.size(), 1u);
@@ -54,31 +54,31 @@ TEST_F(TxtList, FolderLoadListsSortsAndFollowsTheOutputFolder) {
     EXPECT_EQ(previews_refreshed, 0);
 }
 
-TEST_F(TxtList, FolderLoadSelection) {
+TEST_F(TitleList, FolderLoadSelection) {
     const QString dir = make_dir("稿件");
     for (const char* n : {"a.txt", "b.txt", "c.txt"}) make_txt(QString("稿件/") + n);
 
-    list._set_txt_dir(dir, true, "c.txt");
+    list._set_title_dir(dir, true, "c.txt");
     EXPECT_EQ(ui.selected_row, 2);
 
     ui.selected_row.reset();
-    list._set_txt_dir(dir, false);
+    list._set_title_dir(dir, false);
     EXPECT_EQ(ui.selected_row, std::nullopt);
 
-    list._set_txt_dir(dir, true, "缺失.txt");
+    list._set_title_dir(dir, true, "缺失.txt");
     EXPECT_EQ(ui.selected_row, 0);
 }
 
-TEST_F(TxtList, FolderLoadReplacesAddedFilesAndKeepsAChosenOutputFolder) {
+TEST_F(TitleList, FolderLoadReplacesAddedFilesAndKeepsAChosenOutputFolder) {
     make_txt("别处/单独.txt");
-    list._add_txt_files({at("别处/单独.txt")});
+    list._add_title_files({at("别处/单独.txt")});
     const QString dir = make_dir("稿件");
     make_txt("稿件/a.txt");
     ctx.cfg.user_set_out = 1;
     ctx.form.set_text("var_out_dir", "/自选");
     ctx.cfg.out_dir = "/自选";
 
-    list._set_txt_dir(dir);
+    list._set_title_dir(dir);
 
     EXPECT_EQ(items(), QStringList{dir + "/a.txt"});
     EXPECT_EQ(out_dir(), "/自选");
@@ -86,17 +86,17 @@ TEST_F(TxtList, FolderLoadReplacesAddedFilesAndKeepsAChosenOutputFolder) {
     expect_cfg_file_matches_record();
 }
 
-TEST_F(TxtList, FolderLoadReplacesATypedOutputFolderInAutomaticMode) {
+TEST_F(TitleList, FolderLoadReplacesATypedOutputFolderInAutomaticMode) {
     const QString dir = make_dir("稿件");
     make_txt("稿件/a.txt");
     ctx.form.set_text("var_out_dir", at("手输"));
-    list._set_txt_dir(dir);
+    list._set_title_dir(dir);
     EXPECT_EQ(out_dir(), dir + "/_贴片输出");
 }
 
-TEST_F(TxtList, FolderWithoutTitleFilesEmptiesTheList) {
+TEST_F(TitleList, FolderWithoutTitleFilesEmptiesTheList) {
     make_txt("旧/a.txt");
-    list._add_txt_files({at("旧/a.txt")});
+    list._add_title_files({at("旧/a.txt")});
     const QString old_out = out_dir();
     QFile::remove(ctx.cfg_path);
     ui.log.clear();
@@ -104,9 +104,9 @@ TEST_F(TxtList, FolderWithoutTitleFilesEmptiesTheList) {
     const QString empty = make_dir("空");
     make_txt("空/notes.docx");
 
-    list._set_txt_dir(empty);
+    list._set_title_dir(empty);
 
-    EXPECT_TRUE(ctx._txt_items.empty());
+    EXPECT_TRUE(ctx._title_items.empty());
     EXPECT_TRUE(ui.rows.isEmpty());
     EXPECT_EQ(ui.count_label, "已选：0/0");
     EXPECT_EQ(ui.messages, std::vector{kNoTitleFiles});
@@ -118,14 +118,14 @@ TEST_F(TxtList, FolderWithoutTitleFilesEmptiesTheList) {
     EXPECT_TRUE(ui.timers.empty());
 }
 
-TEST_F(TxtList, MissingFolderChangesOnlyTheTitleFolder) {
+TEST_F(TitleList, MissingFolderChangesOnlyTheTitleFolder) {
     make_txt("旧/a.txt");
-    list._add_txt_files({at("旧/a.txt")});
+    list._add_title_files({at("旧/a.txt")});
     QFile::remove(ctx.cfg_path);
     const QStringList before = items();
     const QString old_out = out_dir();
 
-    list._set_txt_dir(at("缺失"));
+    list._set_title_dir(at("缺失"));
 
     EXPECT_EQ(ui.messages, std::vector{kNoFolder});
     EXPECT_EQ(txt_dir(), at("缺失"));
@@ -135,36 +135,36 @@ TEST_F(TxtList, MissingFolderChangesOnlyTheTitleFolder) {
     EXPECT_FALSE(cfg_written());
 }
 
-TEST_F(TxtList, FolderThatCannotBeListedEndsSilently) {
+TEST_F(TitleList, FolderThatCannotBeListedEndsSilently) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from listing";
     const QString locked = make_dir("锁定");
     make_txt("锁定/a.txt");
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    list._set_txt_dir(locked);
+    list._set_title_dir(locked);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_TRUE(ctx._txt_items.empty());
+    EXPECT_TRUE(ctx._title_items.empty());
     EXPECT_EQ(txt_dir(), locked);
     EXPECT_FALSE(cfg_written());
 }
 
-TEST_F(TxtList, AutomaticPreviewOffStartsNoTimer) {
+TEST_F(TitleList, AutomaticPreviewOffStartsNoTimer) {
     ctx.form.set_flag("var_auto_open", false);
     const QString dir = make_dir("稿件");
     make_txt("稿件/a.txt");
-    list._set_txt_dir(dir);
-    list._add_txt_files({dir + "/a.txt"});
+    list._set_title_dir(dir);
+    list._add_title_files({dir + "/a.txt"});
     list._on_list_select();
     EXPECT_TRUE(ui.timers.empty());
     EXPECT_EQ(previews_refreshed, 1);
 }
 
-TEST_F(TxtList, SameNamedFilesFromTwoFoldersShowTheirFolder) {
+TEST_F(TitleList, SameNamedFilesFromTwoFoldersShowTheirFolder) {
     const QString a1 = make_txt("甲/第1集.txt");
     const QString b1 = make_txt("乙/第1集.txt");
     const QString a2 = make_txt("甲/第2集.txt");
 
-    list._add_txt_files({a1, b1, a2});
+    list._add_title_files({a1, b1, a2});
 
     EXPECT_EQ(items(), (QStringList{b1, a1, a2}));
     EXPECT_EQ(ui.rows, (QStringList{"乙/第1集.txt：标题", "甲/第1集.txt：标题", "第2集.txt：标题"}));
@@ -174,39 +174,39 @@ TEST_F(TxtList, SameNamedFilesFromTwoFoldersShowTheirFolder) {
     EXPECT_EQ(out_dir(), at("甲/_贴片输出"));
     EXPECT_TRUE(QFileInfo(at("甲/_贴片输出")).isDir());
     expect_cfg_file_matches_record();
-    EXPECT_EQ(ui.log, QStringList{"[TXT] 追加文件：+3（共 3 个）"});
+    EXPECT_EQ(ui.log, QStringList{"[标题] 追加文件：+3（共 3 个）"});
     ASSERT_EQ(ui.timers.size(), 1u);
     EXPECT_EQ(ui.timers[0].ms, 60);
 }
 
-TEST(TxtDisplayStrings, RepeatsAreExactAndCaseSensitive) {
-    EXPECT_EQ(txt_display_strings({"/x/甲/a.txt", "/x/乙/A.txt"}), (QStringList{"a.txt", "A.txt"}));
-    EXPECT_EQ(txt_display_strings({"/x/甲/a.txt", "/x/乙/a.txt", "/x/丙/a.txt"}),
+TEST(TitleDisplayStrings, RepeatsAreExactAndCaseSensitive) {
+    EXPECT_EQ(title_display_strings({"/x/甲/a.txt", "/x/乙/A.txt"}), (QStringList{"a.txt", "A.txt"}));
+    EXPECT_EQ(title_display_strings({"/x/甲/a.txt", "/x/乙/a.txt", "/x/丙/a.txt"}),
               (QStringList{"甲/a.txt", "乙/a.txt", "丙/a.txt"}));
-    EXPECT_TRUE(txt_display_strings({}).isEmpty());
+    EXPECT_TRUE(title_display_strings({}).isEmpty());
 }
 
-TEST_F(TxtList, AddingAListedFileAgainAddsNothingAndSelectsIt) {
+TEST_F(TitleList, AddingAListedFileAgainAddsNothingAndSelectsIt) {
     const QString a = make_txt("稿件/a.txt");
     const QString b = make_txt("稿件/b.txt");
-    list._add_txt_files({a, b});
+    list._add_title_files({a, b});
     ASSERT_TRUE(QFile::link(b, at("链接.txt")));
     ui.log.clear();
 
-    list._add_txt_files({at("稿件/./b.txt"), at("链接.txt"), b});
+    list._add_title_files({at("稿件/./b.txt"), at("链接.txt"), b});
 
     EXPECT_EQ(items(), (QStringList{a, b}));
     EXPECT_EQ(ui.selected_row, 1);
-    EXPECT_EQ(ui.log, QStringList{"[TXT] 追加文件：+0（共 2 个）"});
+    EXPECT_EQ(ui.log, QStringList{"[标题] 追加文件：+0（共 2 个）"});
     // the title folder follows the first file given, as it was written
     EXPECT_EQ(txt_dir(), at("稿件/."));
 }
 
-TEST_F(TxtList, AdditionFromASecondFolderMovesOnlyTheTitleFolder) {
-    list._add_txt_files({make_txt("甲/a.txt")});
+TEST_F(TitleList, AdditionFromASecondFolderMovesOnlyTheTitleFolder) {
+    list._add_title_files({make_txt("甲/a.txt")});
     ASSERT_EQ(out_dir(), at("甲/_贴片输出"));
 
-    list._add_txt_files({make_txt("乙/b.txt")});
+    list._add_title_files({make_txt("乙/b.txt")});
 
     EXPECT_EQ(txt_dir(), at("乙"));
     EXPECT_EQ(ctx.cfg.txt_dir, at("乙"));
@@ -215,12 +215,12 @@ TEST_F(TxtList, AdditionFromASecondFolderMovesOnlyTheTitleFolder) {
     EXPECT_EQ(items(), (QStringList{at("乙/b.txt"), at("甲/a.txt")}));
 }
 
-TEST_F(TxtList, AdditionWithoutAnyTitleFileChangesNothing) {
+TEST_F(TitleList, AdditionWithoutAnyTitleFileChangesNothing) {
     make_txt("稿件/notes.docx");
     make_dir("稿件/目录.txt");
-    list._add_txt_files({"", "  \"\" ", at("稿件/notes.docx"), at("稿件/缺失.txt"), at("稿件/目录.txt")});
+    list._add_title_files({"", "  \"\" ", at("稿件/notes.docx"), at("稿件/缺失.txt"), at("稿件/目录.txt")});
     EXPECT_EQ(ui.messages, std::vector{kNoValidFile});
-    EXPECT_TRUE(ctx._txt_items.empty());
+    EXPECT_TRUE(ctx._title_items.empty());
     EXPECT_EQ(ui.rows_shown, 0);
     EXPECT_TRUE(txt_dir().isEmpty());
     EXPECT_TRUE(out_dir().isEmpty());
@@ -228,27 +228,27 @@ TEST_F(TxtList, AdditionWithoutAnyTitleFileChangesNothing) {
     EXPECT_TRUE(ui.log.isEmpty());
 }
 
-TEST_F(TxtList, AddedPathsAreCleanedAndExtensionsCompareLowerCased) {
+TEST_F(TitleList, AddedPathsAreCleanedAndExtensionsCompareLowerCased) {
     const QString upper = make_txt("稿件/第1集.TXT");
-    list._add_txt_files({"  \"" + upper + "\"\t"});
+    list._add_title_files({"  \"" + upper + "\"\t"});
     EXPECT_EQ(items(), QStringList{upper});
 }
 
-TEST_F(TxtList, EqualSortPairsKeepTheirOrder) {
+TEST_F(TitleList, EqualSortPairsKeepTheirOrder) {
     const QString lower = make_txt("甲/a.txt");
     const QString upper = make_txt("甲/A.txt");
-    list._add_txt_files({upper});
-    list._add_txt_files({lower});
+    list._add_title_files({upper});
+    list._add_title_files({lower});
     EXPECT_EQ(items(), (QStringList{upper, lower}));
 }
 
-TEST_F(TxtList, StartUpFillsFromTheTitleFolderQuietly) {
+TEST_F(TitleList, StartUpFillsFromTheTitleFolderQuietly) {
     const QString dir = make_dir("稿件");
     make_txt("稿件/b.txt");
     make_txt("稿件/a.txt");
     ctx.form.set_text("var_txt_dir", "  " + dir + "\u3000");
 
-    list._refresh_txt_list();
+    list._refresh_title_list();
 
     EXPECT_EQ(items(), (QStringList{dir + "/a.txt", dir + "/b.txt"}));
     EXPECT_EQ(ui.count_label, "已选：1/2");
@@ -260,39 +260,39 @@ TEST_F(TxtList, StartUpFillsFromTheTitleFolderQuietly) {
     EXPECT_TRUE(ui.timers.empty());
 }
 
-TEST_F(TxtList, StartUpFallsBackToTheStoredTitleFolder) {
+TEST_F(TitleList, StartUpFallsBackToTheStoredTitleFolder) {
     const QString dir = make_dir("稿件");
     make_txt("稿件/a.txt");
     ctx.cfg.txt_dir = dir;
-    list._refresh_txt_list(true, "a.txt");
+    list._refresh_title_list(true, "a.txt");
     EXPECT_EQ(items(), QStringList{dir + "/a.txt"});
 }
 
-TEST_F(TxtList, StartUpWithoutATitleFolderShowsAnEmptyList) {
-    list._refresh_txt_list();
-    EXPECT_TRUE(ctx._txt_items.empty());
+TEST_F(TitleList, StartUpWithoutATitleFolderShowsAnEmptyList) {
+    list._refresh_title_list();
+    EXPECT_TRUE(ctx._title_items.empty());
     EXPECT_EQ(ui.rows_shown, 1);
     EXPECT_EQ(ui.count_label, "已选：0/0");
     EXPECT_EQ(ui.selected_row, std::nullopt);
 }
 
-TEST_F(TxtList, SelectedPathIsTheSelectedRowWhileItsFileExists) {
+TEST_F(TitleList, SelectedPathIsTheSelectedRowWhileItsFileExists) {
     const QString a = make_txt("稿件/a.txt");
     const QString b = make_txt("稿件/b.txt");
-    ctx._txt_items = {a, b};
-    EXPECT_EQ(list._selected_txt_path(), std::nullopt);
+    ctx._title_items = {a, b};
+    EXPECT_EQ(list._selected_title_path(), std::nullopt);
     ui.selected_row = 1;
-    EXPECT_EQ(list._selected_txt_path(), b);
+    EXPECT_EQ(list._selected_title_path(), b);
     ui.selected_row = 2;
-    EXPECT_EQ(list._selected_txt_path(), std::nullopt);
+    EXPECT_EQ(list._selected_title_path(), std::nullopt);
     ui.selected_row = -1;
-    EXPECT_EQ(list._selected_txt_path(), std::nullopt);
+    EXPECT_EQ(list._selected_title_path(), std::nullopt);
     ui.selected_row = 1;
     QFile::remove(b);
-    EXPECT_EQ(list._selected_txt_path(), std::nullopt);
+    EXPECT_EQ(list._selected_title_path(), std::nullopt);
 }
 
-TEST_F(TxtList, UserSelectionRefreshesAtOnceAndOpensLater) {
+TEST_F(TitleList, UserSelectionRefreshesAtOnceAndOpensLater) {
     list._on_list_select();
     EXPECT_EQ(previews_refreshed, 1);
     ASSERT_EQ(ui.timers.size(), 1u);
@@ -302,8 +302,8 @@ TEST_F(TxtList, UserSelectionRefreshesAtOnceAndOpensLater) {
     EXPECT_EQ(previews_opened, 1);
 }
 
-TEST_F(TxtList, FilePickerStartsInTheTitleFolderOrHome) {
-    list.pick_txt_files();  // cancelled
+TEST_F(TitleList, FilePickerStartsInTheTitleFolderOrHome) {
+    list.pick_title_files();  // cancelled
     ASSERT_EQ(ui.dialog_titles, QStringList{"选择TXT文件（可多选）"});
     EXPECT_EQ(ui.dialog_dirs[0], home.path());
     // Title files and tables are picked alike; the first filter, the default, shows both.
@@ -322,14 +322,14 @@ TEST_F(TxtList, FilePickerStartsInTheTitleFolderOrHome) {
     const QString dir = make_dir("稿件");
     ctx.form.set_text("var_txt_dir", " " + dir + " ");
     ui.open_files_answers.push_back({make_txt("稿件/a.txt"), make_txt("稿件/b.txt")});
-    list.pick_txt_files();
+    list.pick_title_files();
     EXPECT_EQ(ui.dialog_dirs[1], dir);
     EXPECT_EQ(ui.rows, (QStringList{"a.txt：标题", "b.txt：标题"}));
-    EXPECT_EQ(ui.log, QStringList{"[TXT] 追加文件：+2（共 2 个）"});
+    EXPECT_EQ(ui.log, QStringList{"[标题] 追加文件：+2（共 2 个）"});
 }
 
-TEST_F(TxtList, FolderPickerLoadsTheChosenFolder) {
-    list.pick_txt_folder();  // cancelled
+TEST_F(TitleList, FolderPickerLoadsTheChosenFolder) {
+    list.pick_title_folder();  // cancelled
     EXPECT_EQ(ui.dialog_titles, QStringList{"选择TXT文件夹"});
     EXPECT_EQ(ui.dialog_dirs[0], home.path());
     EXPECT_TRUE(txt_dir().isEmpty());
@@ -337,35 +337,35 @@ TEST_F(TxtList, FolderPickerLoadsTheChosenFolder) {
     const QString dir = make_dir("稿件");
     make_txt("稿件/a.txt");
     ui.folder_answers.push_back(dir);
-    list.pick_txt_folder();
+    list.pick_title_folder();
     EXPECT_EQ(items(), QStringList{dir + "/a.txt"});
-    EXPECT_EQ(ui.log, QStringList{"[TXT] 载入文件夹：" + dir + "（1 个）"});
+    EXPECT_EQ(ui.log, QStringList{"[标题] 载入文件夹：" + dir + "（1 个）"});
 }
 
-TEST_F(TxtList, ClearingEmptiesTheListOnly) {
+TEST_F(TitleList, ClearingEmptiesTheListOnly) {
     const QString dir = make_dir("稿件");
     make_txt("稿件/a.txt");
-    list._set_txt_dir(dir);
+    list._set_title_dir(dir);
     QFile::remove(ctx.cfg_path);
     ui.timers.clear();
 
-    list.clear_txt_list();
+    list.clear_title_list();
 
-    EXPECT_TRUE(ctx._txt_items.empty());
+    EXPECT_TRUE(ctx._title_items.empty());
     EXPECT_TRUE(ui.rows.isEmpty());
     EXPECT_EQ(ui.count_label, "已选：0/0");
-    EXPECT_EQ(ui.log.back(), "[TXT] 已清空列表。");
+    EXPECT_EQ(ui.log.back(), "[标题] 已清空列表。");
     expect_cfg_file_matches_record();
     EXPECT_EQ(txt_dir(), dir);
     EXPECT_EQ(out_dir(), dir + "/_贴片输出");
     EXPECT_EQ(previews_refreshed, 0);
     EXPECT_TRUE(ui.timers.empty());
 
-    list._refresh_txt_list();  // the next start
+    list._refresh_title_list();  // the next start
     EXPECT_EQ(items(), QStringList{dir + "/a.txt"});
 }
 
-TEST_F(TxtList, ChosenOutputFolderStaysUntilAutomaticIsRestored) {
+TEST_F(TitleList, ChosenOutputFolderStaysUntilAutomaticIsRestored) {
     list.pick_out_dir();  // cancelled
     EXPECT_EQ(ui.dialog_titles, QStringList{"选择输出目录"});
     EXPECT_EQ(ui.dialog_dirs[0], QString());
@@ -383,8 +383,8 @@ TEST_F(TxtList, ChosenOutputFolderStaysUntilAutomaticIsRestored) {
 
     const QString dir = make_dir("稿件");
     make_txt("稿件/a.txt");
-    list._set_txt_dir(dir);
-    list._add_txt_files({make_txt("别处/b.txt")});
+    list._set_title_dir(dir);
+    list._add_title_files({make_txt("别处/b.txt")});
     EXPECT_EQ(out_dir(), chosen);
 
     list.restore_auto_output();
@@ -393,10 +393,10 @@ TEST_F(TxtList, ChosenOutputFolderStaysUntilAutomaticIsRestored) {
     EXPECT_EQ(ctx.cfg.out_dir, at("别处/_贴片输出"));
     EXPECT_TRUE(QFileInfo(at("别处/_贴片输出")).isDir());
     expect_cfg_file_matches_record();
-    EXPECT_EQ(ui.log.back(), "[输出目录] 已恢复自动跟随TXT目录。");
+    EXPECT_EQ(ui.log.back(), "[输出目录] 已恢复自动跟随标题文件夹。");
 }
 
-TEST_F(TxtList, RestoringWithNothingToFollowChangesOnlyTheMode) {
+TEST_F(TitleList, RestoringWithNothingToFollowChangesOnlyTheMode) {
     ctx.cfg.user_set_out = 1;
     ctx.form.set_text("var_out_dir", "/自选");
     ctx.cfg.out_dir = "/自选";
@@ -405,28 +405,28 @@ TEST_F(TxtList, RestoringWithNothingToFollowChangesOnlyTheMode) {
     EXPECT_EQ(out_dir(), "/自选");
     EXPECT_EQ(ctx.cfg.out_dir, "/自选");
     expect_cfg_file_matches_record();
-    EXPECT_EQ(ui.log, QStringList{"[输出目录] 已恢复自动跟随TXT目录。"});
+    EXPECT_EQ(ui.log, QStringList{"[输出目录] 已恢复自动跟随标题文件夹。"});
 }
 
-TEST_F(TxtList, AutomaticOutputFollowsTheFirstEntryWhenTheTitleFolderIsGone) {
+TEST_F(TitleList, AutomaticOutputFollowsTheFirstEntryWhenTheTitleFolderIsGone) {
     ctx.form.set_text("var_txt_dir", at("已删除"));
-    ctx._txt_items = {make_txt("乙/b.txt"), make_txt("甲/a.txt")};
+    ctx._title_items = {make_txt("乙/b.txt"), make_txt("甲/a.txt")};
     list._apply_auto_out_dir();
     EXPECT_EQ(out_dir(), at("乙/_贴片输出"));
     EXPECT_EQ(ctx.cfg.out_dir, at("乙/_贴片输出"));
     EXPECT_FALSE(cfg_written());
 }
 
-TEST_F(TxtList, AutomaticOutputThatCannotBeCreatedIsStillShown) {
+TEST_F(TitleList, AutomaticOutputThatCannotBeCreatedIsStillShown) {
     make_txt("文件");
     ctx.form.set_text("var_txt_dir", at("文件"));  // not a folder: the first entry decides
-    ctx._txt_items = {at("文件/a.txt")};
+    ctx._title_items = {at("文件/a.txt")};
     list._apply_auto_out_dir();
     EXPECT_EQ(out_dir(), at("文件/_贴片输出"));
     EXPECT_EQ(ctx.cfg.out_dir, at("文件/_贴片输出"));
 }
 
-TEST_F(TxtList, OpenOutputShowsOnlyAnExistingFolder) {
+TEST_F(TitleList, OpenOutputShowsOnlyAnExistingFolder) {
     list.open_out_dir();
     ctx.form.set_text("var_out_dir", at("缺失"));
     list.open_out_dir();
@@ -437,7 +437,7 @@ TEST_F(TxtList, OpenOutputShowsOnlyAnExistingFolder) {
     EXPECT_EQ(ui.opened_folders, QStringList{dir});
 }
 
-TEST_F(TxtList, CutTitleLineIsToldInTheLogNamingTheFile) {
+TEST_F(TitleList, CutTitleLineIsToldInTheLogNamingTheFile) {
     const QString path = make_txt("长.txt", "短标题\n" + QByteArray(3000, 'x') + "\n");
     ctx.form.set_flag("var_use_txt_name", true);
     const TitlePair t = list._get_titles_for_path(path);

@@ -7,7 +7,7 @@
 #include "settings/form_init.h"
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
-#include "titles/txt_list.h"
+#include "titles/title_list.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,9 +16,9 @@
 
 namespace lt::test {
 
-class TxtListFixture : public ::testing::Test {
+class TitleListFixture : public ::testing::Test {
 protected:
-    TxtListFixture() {
+    TitleListFixture() {
         ctx.form = default_form_values();
         ctx.ui = &ui;
         ctx.cfg_path = cfg_paths_in(home.path()).current;
@@ -44,13 +44,13 @@ protected:
     }
     QString out_dir() const { return ctx.form.text(QStringLiteral("var_out_dir")); }
     QString txt_dir() const { return ctx.form.text(QStringLiteral("var_txt_dir")); }
-    QStringList items() const { return QStringList(ctx._txt_items.begin(), ctx._txt_items.end()); }
+    QStringList items() const { return QStringList(ctx._title_items.begin(), ctx._title_items.end()); }
 
     TempHome home;
     QTemporaryDir tmp;
     RecordingUi ui;
     AppContext ctx;
-    TxtListActions list{ctx};
+    TitleListActions list{ctx};
     int previews_refreshed = 0;
     int previews_opened = 0;
 };
