@@ -137,6 +137,35 @@ std::optional<const char*> bomless_utf16(const QByteArray& bytes) {
     return std::nullopt;
 }
 
+// Whether bytes behind a UTF-8 mark that are not UTF-8 are a GBK text marked wrongly rather
+// than a UTF-8 text with a few damaged bytes: every byte reads as GB18030, and fewer of them
+// form UTF-8 characters beyond ASCII than break UTF-8.
+bool legacy_behind_mark(const QByteArray& bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype multibyte = 0, broken = 0;
+    for (qsizetype i = 0; i < n;) {
+        const int len = utf8_sequence_length(s, n, i);
+        if (len <= 0) {
+            ++broken;
+            ++i;
+            continue;
+        }
+        multibyte += len > 1;
+        i += len;
+    }
+    if (multibyte >= broken) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> conv(ucnv_open("GB18030", &status));
+    if (U_FAILURE(status)) return false;
+    ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    QString out(bytes.size() * 2 + 2, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    ucnv_toUChars(conv.get(), reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), bytes.constData(),
+                  static_cast<int32_t>(bytes.size()), &status);
+    return U_SUCCESS(status);
+}
+
 DecodedText decode_legacy(const QByteArray& bytes) {
     if (looks_like_big5(bytes)) return {decode_with_icu("Big5", bytes), TextEncoding::Big5};
     return {decode_with_icu("GB18030", bytes), TextEncoding::Gb18030};
@@ -151,7 +180,7 @@ DecodedText decode_text(const QByteArray& bytes, bool head_of_longer) {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         // A mark in front of bytes that are not UTF-8: a GBK text that an editor marked wrongly.
         const QByteArray rest = bytes.mid(3);
-        if (is_valid_utf8(rest, head_of_longer)) return {decode_utf8_dropping_invalid(rest), TextEncoding::Utf8};
+        if (is_valid_utf8(rest, head_of_longer) || !legacy_behind_mark(rest)) return {decode_utf8_dropping_invalid(rest), TextEncoding::Utf8};
         return decode_legacy(rest);
     }
     if (bytes.startsWith("\xFF\xFE")) return {decode_with_icu("UTF-16LE", bytes.mid(2)), TextEncoding::Utf16};
