@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # The command line's fixed cost: median wall time of one title against `--version`, which pays
-# only for starting the program. Runs alternate, so both see the same machine.
+# only for starting the program (runs alternate, so both see the same machine); the median peak
+# resident memory of one title; and the median wall time of a batch of 40 titles.
 # Usage: bench/cli/cli_fixed_cost.sh [path/to/title-sticker-cli] [runs]
 # HOME points at a temporary folder, so no settings file of the user is read or written. The
 # title's PNG is rewritten on every run after the first, as when a creator regenerates it.
+# Peak memory is read by GNU time (Debian package "time").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cli="${1:-$root/build/title-sticker-cli}"
 runs="${2:-40}"
 [ -x "$cli" ] || { echo "not built: $cli" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "GNU time is missing: apt-get install time" >&2; exit 2; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/titles"
+mkdir -p "$work/home" "$work/titles" "$work/batch"
 printf '第01集\n' > "$work/titles/a.txt"
+for i in $(seq -w 1 40); do
+  printf '山河故人第%s回\n旧梦重温\n' "$i" > "$work/batch/第${i}集.txt"
+done
 
 # Microseconds of one run, read from bash's own clock so that no timing process is started.
 time_us() {
@@ -23,13 +29,27 @@ time_us() {
   echo $(( ${t1/./} - ${t0/./} ))
 }
 
-version=() title=()
+# Peak resident memory of one run in KiB.
+peak_kib() {
+  HOME="$work/home" /usr/bin/time -f '%M' -o "$work/peak" "$cli" "$@" >/dev/null 2>&1
+  cat "$work/peak"
+}
+
+version=() title=() peak=() batch=()
 for _ in $(seq 1 "$runs"); do
   version+=("$(time_us --version)")
   title+=("$(time_us --out "$work/out" "$work/titles/a.txt")")
 done
+for _ in $(seq 1 $(( (runs + 3) / 4 ))); do
+  peak+=("$(peak_kib --out "$work/out" "$work/titles/a.txt")")
+  rm -rf "$work/batch-out"
+  batch+=("$(time_us --quiet --out "$work/batch-out" "$work/batch")")
+done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 v=$(median "${version[@]}")
 t=$(median "${title[@]}")
-awk -v v="$v" -v t="$t" -v n="$runs" \
-  'BEGIN { printf "--version %.1f ms, one title %.1f ms (medians of %d), ratio %.2f\n", v / 1000, t / 1000, n, t / v }'
+p=$(median "${peak[@]}")
+b=$(median "${batch[@]}")
+awk -v v="$v" -v t="$t" -v n="$runs" -v p="$p" -v b="$b" -v m="${#peak[@]}" \
+  'BEGIN { printf "--version %.1f ms, one title %.1f ms (medians of %d), ratio %.2f\n", v / 1000, t / 1000, n, t / v;
+           printf "one title peak memory %.1f MB, 40 titles %.1f ms (medians of %d)\n", p / 1024, b / 1000, m }'

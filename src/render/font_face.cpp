@@ -1,9 +1,7 @@
 #include "render/font_face.h"
 
-#include "common/io_errors.h"
 #include "render/render_error.h"
 
-#include <QFile>
 #include <QImage>
 
 #include <ft2build.h>
@@ -15,13 +13,9 @@
 #include FT_TRUETYPE_TABLES_H
 #include <hb.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace lt {
@@ -44,12 +38,10 @@ FreeTypeLibrary& freetype() {
     return *ft;
 }
 
-std::string load_failure(const FontLocation& where) {
-    return QStringLiteral("无法加载字体：%1").arg(where.path).toStdString();
-}
-
-std::string load_failure(const FontLocation& where, const QString& reason) {
-    return QStringLiteral("无法加载字体：%1（%2）").arg(where.path, reason).toStdString();
+// A glyph or table needed now that the file, changed on disk since the face was opened, no
+// longer holds.
+std::string bytes_gone(const FontLocation& where) {
+    return QStringLiteral("无法读取字体：%1（文件在使用中已改变或被截短）").arg(where.path).toStdString();
 }
 
 // The smallest rectangle inside the mask that holds all its non-zero values (empty for none).
@@ -108,20 +100,6 @@ Mask widened(const Mask& m, int by) {
     return trimmed(out);
 }
 
-// HarfBuzz's view of a face whose file it cannot read itself (WOFF, WOFF2): the tables FreeType
-// unpacked, by tag.
-hb_blob_t* table_from(hb_face_t*, hb_tag_t tag, void* user_data) {
-    const auto* tables = static_cast<const std::vector<hb_blob_t*>*>(user_data);
-    for (hb_blob_t* t : *tables) {
-        unsigned len = 0;
-        const char* data = hb_blob_get_data(t, &len);
-        // Each blob starts with its 4-byte tag, kept ahead of the table's bytes.
-        if (len >= 4 && HB_TAG(data[0], data[1], data[2], data[3]) == tag)
-            return hb_blob_create_sub_blob(t, 4, len - 4);
-    }
-    return nullptr;
-}
-
 bool has_table(hb_face_t* face, hb_tag_t tag) {
     hb_blob_t* b = hb_face_reference_table(face, tag);
     const bool found = hb_blob_get_length(b) > 0;
@@ -136,40 +114,17 @@ constexpr hb_tag_t CMAP = HB_TAG('c', 'm', 'a', 'p');
 FontFile::FontFile(const FontLocation& where) : location_(where) {
     FreeTypeLibrary& ft = freetype();
     if (!ft.lib) throw RenderError("FreeType 无法初始化");
-    if (const auto kind = non_regular_kind(where.path))
-        throw RenderError(QStringLiteral("无法加载字体：%1（%2，不是普通文件）").arg(where.path, *kind).toStdString());
-    // Opened without blocking and checked again on the open file, so a path swapped for a pipe
-    // in the meantime cannot hang the caller.
-    const int fd = ::open(QFile::encodeName(where.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw RenderError(load_failure(where, io_error_reason(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size >= (off_t{1} << 31)) {
-        ::close(fd);
-        throw RenderError(load_failure(where));
-    }
-    // Read whole; a file that shrinks while it is read keeps what was there.
-    bytes_owned_.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes_owned_.size()) {
-        const ssize_t n = ::read(fd, bytes_owned_.data() + got, bytes_owned_.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes_owned_.resize(got);
-    if (got == 0) throw RenderError(load_failure(where, QStringLiteral("文件为空或无法读取")));
-    const unsigned char* data = bytes_owned_.data();
-    const auto length = static_cast<unsigned>(bytes_owned_.size());
-    // HarfBuzz copies any table it has to mend instead of writing into the shared bytes.
-    bytes_ = hb_blob_create(reinterpret_cast<const char*>(data), length, HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    stream_ = std::make_unique<FontStream>(where);
     auto fail = [&] {
         release();
-        throw RenderError(load_failure(where));
+        throw RenderError(font_load_failure(where));
     };
     {
         std::lock_guard lock(ft.open_close);
-        if (FT_New_Memory_Face(ft.lib, data, static_cast<FT_Long>(length), where.index, &ft_face_) != 0) {
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = stream_->ft_stream();
+        if (FT_Open_Face(ft.lib, &args, where.index, &ft_face_) != 0) {
             ft_face_ = nullptr;
         } else if (FT_Stroker_New(ft.lib, &stroker_) != 0) {
             stroker_ = nullptr;
@@ -183,37 +138,53 @@ FontFile::FontFile(const FontLocation& where) : location_(where) {
     if (!hb_face_) fail();
 }
 
+// HarfBuzz's tables, read through FreeType as hb_ft_face_create would, but under the face's
+// lock: FreeType's stream is shared with the glyph loads of other threads. FreeType also
+// unpacks the tables of a compressed web font here. A table is read once; HarfBuzz keeps it.
+hb_blob_t* FontFile::reference_table(hb_face_t*, unsigned tag, void* user_data) {
+    auto* file = static_cast<FontFile*>(user_data);
+    auto lock = file->lock();
+    FT_Face face = file->ft_face_;
+    FT_ULong length = 0;
+    // Tag 0 would be the whole file, which shaping never needs.
+    if (!face || tag == 0 || FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) {
+        if (file->stream_->take_refusal()) file->tables_gone_ = true;
+        return nullptr;
+    }
+    auto* bytes = static_cast<FT_Byte*>(std::malloc(length));  // not zero-filled: read over whole
+    if (!bytes) return nullptr;
+    if (FT_Load_Sfnt_Table(face, tag, 0, bytes, &length) != 0) {
+        std::free(bytes);
+        if (file->stream_->take_refusal()) file->tables_gone_ = true;
+        return nullptr;
+    }
+    return hb_blob_create(reinterpret_cast<const char*>(bytes), static_cast<unsigned>(length), HB_MEMORY_MODE_WRITABLE,
+                          bytes, std::free);
+}
+
 void FontFile::make_hb_face() {
-    hb_face_t* direct = hb_face_create(bytes_, static_cast<unsigned>(location_.index));
-    if (has_table(direct, CMAP)) {
-        hb_face_make_immutable(direct);
-        hb_face_ = direct;
+    hb_face_t* face = hb_face_create_for_tables(&FontFile::reference_table, this, nullptr);
+    hb_face_set_upem(face, ft_face_->units_per_EM);
+    hb_face_set_glyph_count(face, static_cast<unsigned>(ft_face_->num_glyphs));
+    if (!has_table(face, CMAP)) {  // no character map HarfBuzz could read (Type 1 and the like)
+        hb_face_destroy(face);
         return;
     }
-    hb_face_destroy(direct);
-    // A compressed web font: FreeType unpacks its tables; HarfBuzz shapes from those copies.
-    for (FT_UInt i = 0;; ++i) {
-        FT_ULong tag = 0, length = 0;
-        if (FT_Sfnt_Table_Info(ft_face_, i, &tag, &length) != 0) break;
-        std::vector<char> bytes(4 + length);
-        bytes[0] = static_cast<char>(tag >> 24), bytes[1] = static_cast<char>(tag >> 16);
-        bytes[2] = static_cast<char>(tag >> 8), bytes[3] = static_cast<char>(tag);
-        FT_ULong got = length;
-        if (length > 0 && FT_Load_Sfnt_Table(ft_face_, tag, 0, reinterpret_cast<FT_Byte*>(bytes.data() + 4), &got) != 0)
-            continue;
-        auto* copy = new std::vector<char>(std::move(bytes));
-        tables_.push_back(hb_blob_create(copy->data(), static_cast<unsigned>(copy->size()), HB_MEMORY_MODE_READONLY,
-                                         copy, [](void* p) { delete static_cast<std::vector<char>*>(p); }));
-    }
-    hb_face_t* unpacked = hb_face_create_for_tables(table_from, &tables_, nullptr);
-    hb_face_set_upem(unpacked, ft_face_->units_per_EM);
-    hb_face_set_glyph_count(unpacked, static_cast<unsigned>(ft_face_->num_glyphs));
-    if (!has_table(unpacked, CMAP)) {  // no character map HarfBuzz could read (Type 1 and the like)
-        hb_face_destroy(unpacked);
-        return;
-    }
-    hb_face_make_immutable(unpacked);
-    hb_face_ = unpacked;
+    hb_face_make_immutable(face);
+    hb_face_ = face;
+}
+
+void FontFile::throw_if_bytes_gone() const {
+    if (stream_->take_refusal()) throw RenderError(bytes_gone(location_));
+}
+
+void FontFile::throw_if_tables_gone() const {
+    if (tables_gone_) throw RenderError(bytes_gone(location_));
+}
+
+std::uint64_t FontFile::read_bytes() const {
+    auto hold = lock();
+    return stream_->read_bytes();
 }
 
 FontFile::~FontFile() { release(); }
@@ -221,8 +192,6 @@ FontFile::~FontFile() { release(); }
 void FontFile::release() {
     if (hb_face_) hb_face_destroy(hb_face_);
     hb_face_ = nullptr;
-    for (hb_blob_t* t : tables_) hb_blob_destroy(t);
-    tables_.clear();
     {
         std::lock_guard lock(freetype().open_close);
         if (stroker_) FT_Stroker_Done(stroker_);
@@ -230,10 +199,6 @@ void FontFile::release() {
         stroker_ = nullptr;
         ft_face_ = nullptr;
     }
-    if (bytes_) hb_blob_destroy(bytes_);
-    bytes_ = nullptr;
-    bytes_owned_.clear();
-    bytes_owned_.shrink_to_fit();
 }
 
 FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)
@@ -241,7 +206,7 @@ FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)
     {
         auto lock = file_->lock();
         FT_Face face = file_->ft_face();
-        if (FT_New_Size(face, &ft_size_) != 0) throw RenderError(load_failure(file_->location()));
+        if (FT_New_Size(face, &ft_size_) != 0) throw RenderError(font_load_failure(file_->location()));
         bool sized = pixel_size >= 1 && FT_Activate_Size(ft_size_) == 0;
         if (sized && file_->colour_bitmaps()) {
             // The smallest strike at least as large as asked, else the largest; scaled when drawn.
@@ -261,7 +226,7 @@ FontFace::FontFace(std::shared_ptr<const FontFile> file, int pixel_size)
         }
         if (!sized) {
             FT_Done_Size(ft_size_);
-            throw RenderError(load_failure(file_->location()));
+            throw RenderError(font_load_failure(file_->location()));
         }
         const FT_Size_Metrics& m = ft_size_->metrics;
         const auto asc = static_cast<std::int64_t>(std::llround(static_cast<double>(m.ascender) * bitmap_scale_));
@@ -283,7 +248,9 @@ FontFace::~FontFace() {
 
 std::uint32_t FontFace::nominal_glyph(char32_t c) const {
     hb_codepoint_t g = 0;
-    return hb_font_get_nominal_glyph(hb_font_, c, &g) ? g : 0;
+    const bool found = hb_font_get_nominal_glyph(hb_font_, c, &g);
+    file_->throw_if_tables_gone();
+    return found ? g : 0;
 }
 
 PixelRect FontFace::glyph_bounds(std::uint32_t glyph, int stroke_width) const {
@@ -306,8 +273,10 @@ PixelRect FontFace::glyph_bounds(std::uint32_t glyph, int stroke_width) const {
         } else {
             auto lock = file_->lock();
             FT_Face face = file_->ft_face();
-            if (FT_Activate_Size(ft_size_) == 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-                face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
+            const bool loaded = FT_Activate_Size(ft_size_) == 0 &&
+                                FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+            if (!loaded) file_->throw_if_bytes_gone();
+            if (loaded && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
                 FT_BBox b{};
                 FT_Outline_Get_CBox(&face->glyph->outline, &b);
                 r = {static_cast<int>((b.xMin >> 6) - 1), static_cast<int>(-((b.yMax + 63) >> 6) - 1),
@@ -360,7 +329,10 @@ GlyphImage FontFace::render_outline(std::uint32_t glyph, int stroke_width) const
     FT_Face face = file_->ft_face();
     if (FT_Activate_Size(ft_size_) != 0) return {};
     // Unhinted outlines keep the drawn shapes at any size; embedded bitmaps would not stroke.
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {};
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        file_->throw_if_bytes_gone();
+        return {};
+    }
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return {};
     FT_Glyph g = nullptr;
     if (FT_Get_Glyph(face->glyph, &g) != 0) return {};
@@ -399,7 +371,11 @@ GlyphImage FontFace::render_colour(std::uint32_t glyph, int stroke_width) const 
     {
         auto lock = file_->lock();
         FT_Face face = file_->ft_face();
-        if (FT_Activate_Size(ft_size_) != 0 || FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) return {};
+        if (FT_Activate_Size(ft_size_) != 0) return {};
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) {
+            file_->throw_if_bytes_gone();
+            return {};
+        }
         const FT_Bitmap& bm = face->glyph->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) return {};
         // FreeType's premultiplied BGRA is QImage's premultiplied ARGB32 in memory.

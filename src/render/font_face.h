@@ -4,8 +4,10 @@
 // bounded cache of glyph images.
 
 #include "render/font.h"
+#include "render/font_stream.h"
 #include "render/pixel_ops.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -23,7 +25,8 @@ struct hb_font_t;
 namespace lt {
 
 // One face of a font file. FreeType faces are not thread-safe, so every use of the outlines goes
-// through lock(); the HarfBuzz face is immutable and needs no lock.
+// through lock(); the HarfBuzz face is immutable and needs no lock (it asks for its tables under
+// the same lock, since they come through the FreeType face).
 class FontFile {
 public:
     // Throws RenderError when the path is no regular file or cannot be opened as a font that
@@ -41,20 +44,28 @@ public:
     // Colour bitmaps in fixed sizes (an emoji font) rather than outlines.
     bool colour_bitmaps() const { return colour_bitmaps_; }
 
+    // With the lock held, after a FreeType call that failed: throws RenderError naming the file
+    // when the call failed because the file no longer holds the bytes it needed.
+    void throw_if_bytes_gone() const;
+    // After HarfBuzz used the face: throws RenderError when one of the tables it asked for could
+    // not be read for that reason (HarfBuzz then goes on with an empty table, which would shape
+    // wrongly).
+    void throw_if_tables_gone() const;
+    // Bytes read from the file so far.
+    std::uint64_t read_bytes() const;
+
 private:
     void make_hb_face();
     void release();
+    static hb_blob_t* reference_table(hb_face_t*, unsigned tag, void* file);
 
     FontLocation location_;
-    // The file's bytes, read once into memory of our own: a mapping of the file would fault
-    // (SIGBUS) in the middle of a title when the file is cut short or rewritten on disk.
-    std::vector<unsigned char> bytes_owned_;
-    hb_blob_t* bytes_ = nullptr;
-    std::vector<hb_blob_t*> tables_;  // the tables FreeType unpacked, when HarfBuzz cannot read the file
+    std::unique_ptr<FontStream> stream_;
     FT_FaceRec_* ft_face_ = nullptr;
     FT_StrokerRec_* stroker_ = nullptr;
     hb_face_t* hb_face_ = nullptr;
     bool colour_bitmaps_ = false;
+    std::atomic<bool> tables_gone_ = false;
     mutable std::mutex mutex_;
 };
 

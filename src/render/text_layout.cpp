@@ -53,6 +53,8 @@ void shape_run(const FontFace& face, const std::vector<char32_t>& chars, bool ve
         line.advance += pos[i].x_advance;
     }
     hb_buffer_destroy(buf);
+    // A table HarfBuzz could not read because the file changed would have shaped wrongly.
+    face.file()->throw_if_tables_gone();
 }
 
 // The character to shape in vertical text: the character itself when the font's "vert" feature

@@ -9,6 +9,7 @@
 #include "render/font_face.h"
 #include "render/font_fallback.h"
 #include "render/text_layout.h"
+#include "settings/cfg_fields.h"
 #include "settings/cfg_file.h"
 #include "settings/form_init.h"
 #include "support/recording_ui.h"
@@ -95,7 +96,7 @@ struct FileChange {
     bool loads;  // whether the file as changed is a font
 };
 
-TEST(FontFaults, AFileChangedWhileInUseKeepsTheFaceReadBeforeUntilItLoadsAgain) {
+TEST(FontFaults, AFileChangedWhileInUseKeepsWhatItReadAndNamesWhatItCannotRead) {
     auto draw = [](const Font& f, const QString& title) {
         Image img(400, 120);
         draw_text_with_shadow(img, {10, 10}, title, f, TextPaint({255, 255, 255, 255}, {2, {0, 0, 0, 255}}, TextShadow(true)));
@@ -109,22 +110,32 @@ TEST(FontFaults, AFileChangedWhileInUseKeepsTheFaceReadBeforeUntilItLoadsAgain) 
     };
     QTemporaryDir dir;
     const QString twin = test::write_file(dir.filePath("twin.ttc"), bytes_of(UKAI));
-    // Characters a face has not drawn yet, as the same font draws them.
+    const QString drawn = QStringLiteral("澜亭字幕");
+    // Characters a face has not read yet, and the characters read before at a size not drawn
+    // yet, as the same font draws them.
     const QString later = QStringLiteral("鬱鑿驪");
     const QImage later_expected = draw(load_font(twin, 60), later);
+    const QImage drawn_at_48 = draw(load_font(twin, 48), drawn);
     int n = 0;
     for (const FileChange& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = test::write_file(dir.filePath(QStringLiteral("mine%1.ttc").arg(++n)), bytes_of(UKAI));
         const Font before = load_font(path, 60);
-        const QImage first = draw(before, QStringLiteral("澜亭字幕"));
+        const QImage first = draw(before, drawn);
         take_font_notices();
+        const QString gone = QStringLiteral("无法读取字体：%1（文件在使用中已改变或被截短）").arg(path);
 
-        // Changed under the face in use (a font manager rewriting it): the face keeps its own
-        // bytes, so what it has not drawn yet still draws whole.
+        // Changed under the face in use (a font manager rewriting it): what the face has read
+        // draws as before; what it has not read yet is named, never taken from the file as it
+        // is now.
         c.change(path);
-        EXPECT_EQ(draw(before, later), later_expected);
-        EXPECT_EQ(draw(before, QStringLiteral("澜亭字幕")), first);
+        EXPECT_EQ(draw(before, drawn), first);
+        try {
+            draw(before, later);
+            ADD_FAILURE() << "drew characters whose bytes are gone";
+        } catch (const RenderError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), gone);
+        }
 
         const Font next = load_font(path, 60);
         if (c.loads) {
@@ -135,13 +146,15 @@ TEST(FontFaults, AFileChangedWhileInUseKeepsTheFaceReadBeforeUntilItLoadsAgain) 
             continue;
         }
         // The next titles go on with the face read before, told once, at the size in use and at
-        // any other size a title tries.
+        // any other size a title tries: the glyphs read before draw at that size too.
         EXPECT_EQ(next, before);
-        EXPECT_EQ(draw(next, QStringLiteral("澜亭字幕")), first);
+        EXPECT_EQ(draw(next, drawn), first);
         EXPECT_EQ(take_font_notices(),
                   QStringList{QStringLiteral("字体文件已改变且无法读取：%1，继续使用之前读取的字体。").arg(path)});
         EXPECT_EQ(load_font(path, 60), before);
-        EXPECT_EQ(load_font(path, 48).location(), (FontLocation{path, 0}));
+        const Font other_size = load_font(path, 48);
+        EXPECT_EQ(other_size.location(), (FontLocation{path, 0}));
+        EXPECT_EQ(draw(other_size, drawn), drawn_at_48);
         EXPECT_TRUE(take_font_notices().isEmpty());
 
         // Further changes that do not load (a file still being written) are not told again; one
@@ -161,6 +174,43 @@ TEST(FontFaults, AFileChangedWhileInUseKeepsTheFaceReadBeforeUntilItLoadsAgain) 
     }
     // A file that never loaded still fails.
     EXPECT_THROW(load_font(test::write_file(dir.filePath("never.ttc"), bytes_of(UKAI).left(8000000)), 60), RenderError);
+}
+
+// A run after the chosen font was cut short: titles whose glyphs were read before are written as
+// before; the first title needing bytes no longer there stops the run with the reason, and
+// leaves no file of its own, finished or not.
+TEST(FontFaults, ARunStopsAtTheFirstTitleWhoseGlyphsTheCutFontNoLongerHas) {
+    QTemporaryDir work;
+    const QString font = test::write_file(work.filePath("mine.ttc"), bytes_of(UKAI));
+    test::TempHome home;
+    test::RecordingUi ui;
+    AppContext ctx;
+    ctx.ui = &ui;
+    ctx.cfg_path = cfg_paths_in(home.path()).current;
+    form_from_cfg(ctx.cfg, ctx.form);
+    ctx.form.set_text(form_name(&StickerConfig::main_font), font);
+    ctx.form.set_text(form_name(&StickerConfig::out_dir), work.filePath("out"));
+    ctx.cfg.user_set_out = 1;
+    TitleListActions list(ctx);
+    FormActions form_actions(ctx);
+    BatchRun run(ctx, list, form_actions);
+    const QString read_before = test::write_file(work.filePath("澜亭.txt"), "澜亭\n");
+    ctx._title_items = {read_before};
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    const QByteArray first = bytes_of(work.filePath("out/澜亭.png"));
+    ASSERT_FALSE(first.isEmpty());
+
+    ASSERT_TRUE(cut_to(font, 8000000));
+    const QString needs_new = test::write_file(work.filePath("鬱鑿驪.txt"), "鬱鑿驪\n");
+    ctx._title_items = {read_before, needs_new, test::write_file(work.filePath("亭澜.txt"), "亭澜\n")};
+    ui.log.clear();
+    const BatchResult r = run.generate_pngs();
+    EXPECT_EQ(r.outcome, BatchOutcome::Failed);
+    const QString reason = QStringLiteral("%1：无法读取字体：%2（文件在使用中已改变或被截短）").arg(needs_new, font);
+    EXPECT_EQ(r.message, reason);
+    EXPECT_EQ(ui.log.count(QStringLiteral("[失败] %1").arg(reason)), 1) << ui.log.join('\n').toStdString();
+    EXPECT_EQ(bytes_of(work.filePath("out/澜亭.png")), first);
+    EXPECT_EQ(QDir(work.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("澜亭.png")});
 }
 
 // The batch and per-character fallback over fontconfig's own list, whose first Kai face was cut

@@ -2,16 +2,19 @@
 #include "settings/compose_from_form.h"
 #include "render/draw.h"
 #include "render/font.h"
+#include "render/font_face.h"
 #include "render/text_layout.h"
 #include "settings/form_init.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <sys/stat.h>
@@ -137,6 +140,17 @@ TEST(LoadFont, ReusesAFaceUntilItsFileChanges) {
     EXPECT_EQ(load_font(path, 40), b);
     EXPECT_EQ(take_font_notices(),
               QStringList{QStringLiteral("字体文件已改变且无法读取：%1，继续使用之前读取的字体。").arg(path)});
+}
+
+// A font is read as a title needs it: its tables and the glyphs drawn, not the whole file.
+TEST(LoadFont, ATitleReadsOnlyTheTablesAndGlyphsItDraws) {
+    QTemporaryDir dir;
+    const QString path = test::write_file(dir.filePath("mine.ttc"), file_bytes(UKAI));
+    const Font f = load_font(path, 120);
+    Image img(700, 200);
+    draw_text_with_shadow(img, {10, 10}, QStringLiteral("澜亭字幕"), f, Rgba{0, 0, 0, 255});
+    ASSERT_TRUE(std::any_of(img.data(), img.data() + img.byte_size(), [](std::uint8_t v) { return v != 0; }));
+    EXPECT_LT(f.face().file()->read_bytes(), std::uint64_t{2} << 20) << "of " << QFileInfo(path).size() << " bytes";
 }
 
 TEST(LoadFont, ABadMainFontFailsCompositionEvenWithTheMainTitleOff) {
