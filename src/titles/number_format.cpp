@@ -286,13 +286,15 @@ QString format_plain_number(double value, const std::vector<Token>& tokens) {
         }
     }
     double v = std::fabs(value) * std::pow(100.0, percents) / std::pow(1000.0, thousands_scale);
+    // Percent signs enough to overflow: the number says more than a row of digits would.
+    if (!std::isfinite(v) || v > 1e300) return general_text(value);
     int exponent = 0;
     if (exponent_at >= 0 && v != 0) {
         const int integer_digits = std::max<int>(1, static_cast<int>(integer_slots.size()));
         exponent = static_cast<int>(std::floor(std::log10(v))) - (integer_digits - 1);
         v /= std::pow(10.0, exponent);
     }
-    if (!std::isfinite(v) || v > 1e300) return general_text(value);  // percent signs enough to overflow
+    if (!std::isfinite(v)) return general_text(value);
     QString integer, fraction;
     rounded_digits(v, static_cast<int>(fraction_slots.size()), integer, fraction);
     if (exponent_at >= 0 && integer.size() > std::max<qsizetype>(1, static_cast<qsizetype>(integer_slots.size()))) {

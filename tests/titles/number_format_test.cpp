@@ -56,6 +56,8 @@ TEST(NumberFormatTest, FormatCodesShowWhatTheSheetShows) {
         {"#,##0,", 1234567, "1,235"},
         {"@", 42, "42"},
         {"# ?/?", 0.5, "0.5"},
+        // Found by fuzzing: percent signs enough to overflow before an exponent is worked out.
+        {"%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%0.00E+00", 2, "2"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.code);
