@@ -3,6 +3,7 @@
 // turns an error box into an exception instead of waiting for a click.
 
 #include "common/app_context.h"
+#include "common/headless_ui.h"
 #include "settings/form_init.h"
 
 #include <QDir>

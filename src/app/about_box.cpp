@@ -1,4 +1,5 @@
 #include "app/about_box.h"
+#include "program_version.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,5 @@
 #include "app/desktop_start.h"
+#include "program_version.h"
 
 #include <QApplication>
 #include <QIcon>

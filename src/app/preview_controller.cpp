@@ -11,15 +11,13 @@
 #include "settings/cfg_fields.h"
 #include "settings/save_cfg.h"
 #include "settings/compose_from_form.h"
+#include "settings/form_sync.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
-
-#include <algorithm>
-#include <limits>
 
 namespace lt {
 
@@ -31,10 +29,6 @@ const QString SAFE_AREA_NOTICE = QStringLiteral("safe_area");
 const QString LOAD_NOTICE = QStringLiteral("load");
 const QString FAILURE_NOTICE = QStringLiteral("failure");
 const QString BACKGROUND_NOTICE = QStringLiteral("background");
-
-int to_int(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 QString failure_text(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -164,9 +158,9 @@ bool PreviewController::_render_to_win_canvas(const Image& overlay, const Overla
     PreviewCanvas* c = canvas();
     if (!window_ || !c) return false;
     const QPointF fractions = c->scroll_fractions();
-    const PreviewTransform t =
-        preview_transform_for(overlay.width(), overlay.height(), to_int(ctx_.cfg.preview_box_w),
-                              to_int(ctx_.cfg.preview_box_h), window_->original_check()->isChecked());
+    const QSize box = stored_preview_box();
+    const PreviewTransform t = preview_transform_for(overlay.width(), overlay.height(), box.width(), box.height(),
+                                                     window_->original_check()->isChecked());
     renderer_.backgrounds().set_video_time(background_frame_time(ctx_.form));
     const QImage shown = renderer_.render(overlay, damage, bg_path, t.disp_w, t.disp_h);
     c->show_picture(shown);

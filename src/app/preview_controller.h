@@ -101,6 +101,8 @@ private:
     void fit_box_beside_owner();
     void place_beside_owner();
     void _apply_preview_box();
+    // The box the settings hold, each side clamped into int.
+    QSize stored_preview_box() const;
     // Closes the window without storing anything.
     void discard_window();
     bool safe_areas_on() const;

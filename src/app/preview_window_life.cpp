@@ -33,6 +33,10 @@ int to_int(std::int64_t v) {
 
 }  // namespace
 
+QSize PreviewController::stored_preview_box() const {
+    return {to_int(ctx_.cfg.preview_box_w), to_int(ctx_.cfg.preview_box_h)};
+}
+
 void PreviewController::open_preview_window() {
     if (window_) {
         window_->raise();
@@ -149,8 +153,9 @@ bool PreviewController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PreviewController::_apply_preview_box() {
-    const int w = to_int(ctx_.cfg.preview_box_w);
-    const int h = to_int(ctx_.cfg.preview_box_h);
+    const QSize box = stored_preview_box();
+    const int w = box.width();
+    const int h = box.height();
     if (PreviewCanvas* c = canvas()) c->set_requested_size(w, h);
     if (window_) {
         window_->fit_controls_to(w);

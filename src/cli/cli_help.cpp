@@ -1,4 +1,5 @@
 #include "cli/cli_help.h"
+#include "program_version.h"
 
 namespace lt::cli {
 

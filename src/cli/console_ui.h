@@ -3,7 +3,7 @@
 // error, progress to a line on standard error that rewrites itself when that is a terminal.
 // There is nobody to answer a dialog, so every dialog is cancelled.
 
-#include "common/ui_port.h"
+#include "common/headless_ui.h"
 
 #include <cstdio>
 

@@ -1,6 +1,7 @@
 // Writes title-sticker-cli(1) at build time from the program's own --help text.
 #include "cli/cli_help.h"
 #include "cli/cli_manpage.h"
+#include "program_version.h"
 
 #include <QFile>
 

@@ -146,13 +146,8 @@ Image to_rgba(const AVFrame* f) {
     return img;
 }
 
-VideoFrame decode(FormatPtr fmt, double seconds) {
-    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) fail("无法读取视频信息");
-    const int index = video_stream_index(fmt.get());
-    if (index < 0) fail("文件里没有视频画面");
-    AVStream* st = fmt->streams[index];
-    const AVCodecParameters* par = st->codecpar;
-    if (std::int64_t(par->width) * par->height > VIDEO_MAX_PIXELS) fail("画面太大");
+// The decoder of the stream's codec, opened.
+CodecPtr open_decoder(const AVCodecParameters* par) {
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     if (!codec) fail("不支持的视频编码");
     CodecPtr dec(avcodec_alloc_context3(codec));
@@ -162,8 +157,20 @@ VideoFrame decode(FormatPtr fmt, double seconds) {
     // threads take most of that gain without a frame store per core on a big machine.
     dec->thread_count = std::clamp(av_cpu_count(), 1, 4);
     if (avcodec_open2(dec.get(), codec, nullptr) < 0) fail("无法打开视频解码器");
+    return dec;
+}
 
-    VideoFrame out;
+// When the wanted frame is: the clip's length and the time shown in seconds, and the stream's
+// first timestamp and the one of the time shown, in the stream's time base.
+struct FrameTime {
+    double duration = 0;
+    double shown_at = 0;
+    std::int64_t start = 0;
+    std::int64_t target = 0;
+};
+
+FrameTime frame_time(const AVFormatContext* fmt, const AVStream* st, double seconds) {
+    FrameTime out;
     const AVRational tb = st->time_base;
     if (tb.num <= 0 || tb.den <= 0) fail("视频时间基无效");
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0) out.duration = st->duration * av_q2d(tb);
@@ -173,36 +180,38 @@ VideoFrame decode(FormatPtr fmt, double seconds) {
     if (out.duration > 0) t = std::min(t, out.duration);
     out.shown_at = t;
 
-    const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    out.start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
     // A time on a frame's start shows that frame, though t / time base may fall just short of it.
     const double ticks = std::floor(t * tb.den / tb.num + 1e-6);
-    const std::int64_t target = start + (ticks < 9e15 ? static_cast<std::int64_t>(ticks) : std::int64_t(9e15));
-    // A file whose index cannot seek is read from its start instead.
-    if (target > start && av_seek_frame(fmt.get(), index, target, AVSEEK_FLAG_BACKWARD) >= 0)
-        avcodec_flush_buffers(dec.get());
+    out.target = out.start + (ticks < 9e15 ? static_cast<std::int64_t>(ticks) : std::int64_t(9e15));
+    return out;
+}
 
+// Decodes the stream index from where the reader stands until a frame after target comes out,
+// and moves into kept the last frame at or before target (the first frame when all are later).
+// False when no frame came out.
+bool decode_up_to(AVFormatContext* fmt, AVCodecContext* dec, int index, std::int64_t target, AVFrame* kept) {
     PacketPtr pkt(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
-    FramePtr kept(av_frame_alloc());
-    if (!pkt || !frame || !kept) fail("内存不足");
+    if (!pkt || !frame) fail("内存不足");
     bool have = false, done = false, flushed = false;
     int packets = 0;
     while (!done) {
         if (!flushed) {
-            const int r = av_read_frame(fmt.get(), pkt.get());
+            const int r = av_read_frame(fmt, pkt.get());
             if (r < 0) {
-                avcodec_send_packet(dec.get(), nullptr);  // drain what the decoder holds
+                avcodec_send_packet(dec, nullptr);  // drain what the decoder holds
                 flushed = true;
             } else {
                 const bool ours = pkt->stream_index == index;
-                if (ours) avcodec_send_packet(dec.get(), pkt.get());  // a damaged packet is skipped
+                if (ours) avcodec_send_packet(dec, pkt.get());  // a damaged packet is skipped
                 av_packet_unref(pkt.get());
                 if (++packets > VIDEO_MAX_PACKETS_AFTER_SEEK) break;
                 if (!ours) continue;
             }
         }
         for (;;) {
-            const int r = avcodec_receive_frame(dec.get(), frame.get());
+            const int r = avcodec_receive_frame(dec, frame.get());
             if (r == AVERROR(EAGAIN)) break;
             if (r < 0) {
                 done = true;  // end of stream, or a decoder that gave up
@@ -211,8 +220,8 @@ VideoFrame decode(FormatPtr fmt, double seconds) {
             const std::int64_t pts = frame->best_effort_timestamp;
             const bool before = pts == AV_NOPTS_VALUE || pts <= target;
             if (before || !have) {
-                av_frame_unref(kept.get());
-                av_frame_move_ref(kept.get(), frame.get());
+                av_frame_unref(kept);
+                av_frame_move_ref(kept, frame.get());
                 have = true;
             } else {
                 av_frame_unref(frame.get());
@@ -223,6 +232,29 @@ VideoFrame decode(FormatPtr fmt, double seconds) {
             }
         }
     }
+    return have;
+}
+
+VideoFrame decode(FormatPtr fmt, double seconds) {
+    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) fail("无法读取视频信息");
+    const int index = video_stream_index(fmt.get());
+    if (index < 0) fail("文件里没有视频画面");
+    AVStream* st = fmt->streams[index];
+    const AVCodecParameters* par = st->codecpar;
+    if (std::int64_t(par->width) * par->height > VIDEO_MAX_PIXELS) fail("画面太大");
+    const CodecPtr dec = open_decoder(par);
+
+    const FrameTime time = frame_time(fmt.get(), st, seconds);
+    VideoFrame out;
+    out.duration = time.duration;
+    out.shown_at = time.shown_at;
+    // A file whose index cannot seek is read from its start instead.
+    if (time.target > time.start && av_seek_frame(fmt.get(), index, time.target, AVSEEK_FLAG_BACKWARD) >= 0)
+        avcodec_flush_buffers(dec.get());
+
+    FramePtr kept(av_frame_alloc());
+    if (!kept) fail("内存不足");
+    const bool have = decode_up_to(fmt.get(), dec.get(), index, time.target, kept.get());
     if (!have) fail("没有解出任何画面");
     Image upright = to_rgba(kept.get());
     std::size_t matrix_size = 0;

@@ -80,34 +80,43 @@ int length_code_index(int length) {  // 3 <= length <= 257
 
 void put_code(BitWriter& w, const Code& c) { w.put(c.bits, c.length); }
 
-// One dynamic-Huffman block: a literal zero, then as many longest matches at distance 1 as fit,
-// then the rest as one shorter match or one or two more literals.
-void append_block(BitWriter& w, std::uint64_t count) {
-    const std::uint64_t matches = (count - 1) / kMaxMatch;
-    const int rest = static_cast<int>((count - 1) % kMaxMatch);
-    const int rest_code = rest >= 3 ? 257 + length_code_index(rest) : -1;
+using LitLenLengths = std::array<int, kLitLenCodes>;
+using DistLengths = std::array<int, kDistCodes>;
+// Every block uses distance 1 alone.
+constexpr DistLengths kDistLengths = {1, 1};
 
-    // Lengths chosen so that the code is complete: the longest match 1 bit, the zero literal
-    // 2 bits, the end of block 2 bits, or 3 bits when it shares them with a shorter match.
-    std::array<int, kLitLenCodes> litlen{};
+// The literal/length code of a block whose last match has the length code rest_code (-1: none).
+// Lengths chosen so that the code is complete: the longest match 1 bit, the zero literal 2 bits,
+// the end of block 2 bits, or 3 bits when it shares them with a shorter match.
+LitLenLengths litlen_lengths(int rest_code) {
+    LitLenLengths litlen{};
     litlen[kLongestMatchCode] = 1;
     litlen[0] = 2;
     litlen[kEndOfBlock] = rest_code >= 0 ? 3 : 2;
     if (rest_code >= 0) litlen[static_cast<std::size_t>(rest_code)] = 3;
-    const std::array<int, kDistCodes> dist = {1, 1};
+    return litlen;
+}
 
-    // The code lengths, run-length coded: 18 for 11..138 zeros, 17 for 3..10, lengths as they are.
-    struct Item {
-        int symbol, extra, extra_bits;
-    };
-    std::array<Item, 64> items{};
-    std::size_t n_items = 0;
+// One symbol of the code-length alphabet with its extra bits.
+struct CodeLengthItem {
+    int symbol, extra, extra_bits;
+};
+struct CodeLengthItems {
+    std::array<CodeLengthItem, 64> items{};
+    std::size_t count = 0;
+    void add(CodeLengthItem item) { items[count++] = item; }
+};
+
+// The code lengths of both codes, run-length coded: 18 for 11..138 zeros, 17 for 3..10, other
+// lengths as they are.
+CodeLengthItems run_length_coded(const LitLenLengths& litlen, const DistLengths& dist) {
     std::array<int, kLitLenCodes + kDistCodes> all{};
     for (std::size_t i = 0; i < kLitLenCodes; ++i) all[i] = litlen[i];
     for (std::size_t i = 0; i < kDistCodes; ++i) all[kLitLenCodes + i] = dist[i];
+    CodeLengthItems out;
     for (std::size_t i = 0; i < all.size();) {
         if (all[i] != 0) {
-            items[n_items++] = {all[i], 0, 0};
+            out.add({all[i], 0, 0});
             ++i;
             continue;
         }
@@ -116,17 +125,21 @@ void append_block(BitWriter& w, std::uint64_t count) {
         i += run;
         while (run >= 11) {
             const std::size_t take = run < 138 ? run : 138;
-            items[n_items++] = {18, static_cast<int>(take - 11), 7};
+            out.add({18, static_cast<int>(take - 11), 7});
             run -= take;
         }
         if (run >= 3) {
-            items[n_items++] = {17, static_cast<int>(run - 3), 3};
+            out.add({17, static_cast<int>(run - 3), 3});
             run = 0;
         }
-        for (; run > 0; --run) items[n_items++] = {0, 0, 0};
+        for (; run > 0; --run) out.add({0, 0, 0});
     }
+    return out;
+}
 
-    // The code-length code: eight symbols of 3 bits each, a complete code.
+// The block's header: its type, the sizes of its codes, the code-length code (eight symbols of
+// 3 bits each, a complete code) and the code lengths coded with it.
+void put_block_header(BitWriter& w, const CodeLengthItems& lengths) {
     std::array<int, 19> cl_lengths{};
     for (int s : {0, 1, 2, 3, 4, 16, 17, 18}) cl_lengths[static_cast<std::size_t>(s)] = 3;
     const auto cl_codes = canonical_codes(cl_lengths);
@@ -140,13 +153,18 @@ void append_block(BitWriter& w, std::uint64_t count) {
     w.put(kClSent - 4, 4);
     for (int i = 0; i < kClSent; ++i)
         w.put(static_cast<std::uint32_t>(cl_lengths[static_cast<std::size_t>(kClOrder[static_cast<std::size_t>(i)])]), 3);
-    for (std::size_t i = 0; i < n_items; ++i) {
-        put_code(w, cl_codes[static_cast<std::size_t>(items[i].symbol)]);
-        if (items[i].extra_bits > 0) w.put(static_cast<std::uint32_t>(items[i].extra), items[i].extra_bits);
+    for (std::size_t i = 0; i < lengths.count; ++i) {
+        const CodeLengthItem& item = lengths.items[i];
+        put_code(w, cl_codes[static_cast<std::size_t>(item.symbol)]);
+        if (item.extra_bits > 0) w.put(static_cast<std::uint32_t>(item.extra), item.extra_bits);
     }
+}
 
+// The block's data: a literal zero, matches longest matches at distance 1, then rest more zeros
+// as one match of length code rest_code or, below 3, as literals; then the end of block.
+void put_block_data(BitWriter& w, const LitLenLengths& litlen, std::uint64_t matches, int rest, int rest_code) {
     const auto lit_codes = canonical_codes(litlen);
-    const auto dist_codes = canonical_codes(dist);
+    const auto dist_codes = canonical_codes(kDistLengths);
     const Code& zero = lit_codes[0];
     const Code& longest = lit_codes[kLongestMatchCode];
     const Code& near = dist_codes[0];  // distance 1
@@ -169,6 +187,17 @@ void append_block(BitWriter& w, std::uint64_t count) {
         for (int i = 0; i < rest; ++i) put_code(w, zero);
     }
     put_code(w, lit_codes[kEndOfBlock]);
+}
+
+// One dynamic-Huffman block of count zeros: a literal zero, then as many longest matches at
+// distance 1 as fit, then the rest as one shorter match or one or two more literals.
+void append_block(BitWriter& w, std::uint64_t count) {
+    const std::uint64_t matches = (count - 1) / kMaxMatch;
+    const int rest = static_cast<int>((count - 1) % kMaxMatch);
+    const int rest_code = rest >= 3 ? 257 + length_code_index(rest) : -1;
+    const LitLenLengths litlen = litlen_lengths(rest_code);
+    put_block_header(w, run_length_coded(litlen, kDistLengths));
+    put_block_data(w, litlen, matches, rest, rest_code);
 }
 
 }  // namespace

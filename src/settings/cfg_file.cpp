@@ -1,10 +1,7 @@
 #include "settings/cfg_file.h"
 
-#include "settings/cfg_fields.h"
 #include "settings/cfg_format.h"
-#include "settings/cfg_json_reader.h"
 #include "settings/cfg_load.h"
-#include "settings/cfg_migrations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +9,6 @@
 #include <QFileInfo>
 
 #include <atomic>
-#include <optional>
 
 namespace lt {
 
@@ -25,22 +21,6 @@ CfgPaths cfg_paths_in(const QString& home) {
 }
 
 namespace {
-
-// The current file when it exists (even when it cannot be read: an unreadable current file
-// must not bring back older settings), else the first older file that exists.
-std::optional<QString> chosen_file(const CfgPaths& paths) {
-    if (QFileInfo::exists(paths.current)) return paths.current;
-    for (const QString& p : paths.legacy)
-        if (QFileInfo::exists(p)) return p;
-    return std::nullopt;
-}
-
-// The wanted members of a file's bytes, or nothing when they are not a settings object.
-std::optional<CfgJson> field_members(const QByteArray& bytes) {
-    const auto& fields = cfg_field_keys();
-    return read_cfg_object(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                           [&](std::string_view key) { return fields.contains(key); });
-}
 
 // Writes bytes the way every settings-format file is written; the reason in words on failure.
 QString write_whole_file(const QString& path, const QByteArray& bytes, const WriteCall& write) {
@@ -74,29 +54,6 @@ std::optional<QByteArray> read_cfg_bytes(const QString& path) {
     QByteArray bytes = f.read(CFG_FILE_MAX_BYTES + 1);
     if (f.error() != QFileDevice::NoError || bytes.size() > CFG_FILE_MAX_BYTES) return std::nullopt;
     return bytes;
-}
-
-CfgJson cfg_object_from_bytes(const QByteArray& bytes) { return field_members(bytes).value_or(CfgJson::object()); }
-
-StickerConfig record_from_file_object(const CfgJson& file_obj, const CfgRecordWriter& write) {
-    CfgJson held = cfg_to_object(StickerConfig{});
-    // Values are held as found, whatever their type, until the migrations have read them.
-    for (const auto& [key, value] : file_obj.items())
-        if (held.contains(key)) held[key] = value;
-    migrate_cfg(held, file_obj, [&](const CfgJson& record) { write(cfg_from_object(record)); });
-    return cfg_from_object(held);
-}
-
-StickerConfig load_cfg_with(const CfgPaths& paths, const CfgRecordWriter& write, bool* current_unreadable) {
-    CfgJson file_obj = CfgJson::object();
-    if (current_unreadable) *current_unreadable = false;
-    if (const auto path = chosen_file(paths)) {
-        std::optional<CfgJson> read;
-        if (const auto bytes = read_cfg_bytes(*path)) read = field_members(*bytes);
-        if (current_unreadable) *current_unreadable = !read && *path == paths.current;
-        if (read) file_obj = std::move(*read);
-    }
-    return record_from_file_object(file_obj, write);
 }
 
 StickerConfig _load_cfg(const CfgPaths& paths) {

@@ -44,9 +44,6 @@ QString unreadable_copy_path(const QString& cfg_path);
 // reason in words when the copy failed, empty text otherwise.
 QString keep_unreadable_copy(const QString& cfg_path);
 
-// The exact bytes of the settings file for this record.
-QByteArray serialize_cfg(const StickerConfig& cfg);
-
 // Replaces the file's whole content with bytes the way _save_cfg does (never half-written).
 bool write_cfg_bytes(const QString& path, const QByteArray& bytes);
 

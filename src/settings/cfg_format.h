@@ -26,6 +26,9 @@ CfgJson cfg_to_object(const StickerConfig& cfg);
 //   it spells when that is finite, else the default; null, an array or an object the default.
 StickerConfig cfg_from_object(const CfgJson& obj);
 
+// The exact bytes of the settings file for this record.
+QByteArray serialize_cfg(const StickerConfig& cfg);
+
 // The settings file's exact bytes (serialize_cfg) holding only the fields whose key keep
 // accepts, still in record order.
 QByteArray serialize_cfg_members(const StickerConfig& cfg, const std::function<bool(std::string_view key)>& keep);

@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "settings/save_cfg.h"
 #include "settings/form_fields.h"
+#include "settings/form_sync.h"
 
 namespace lt {
 

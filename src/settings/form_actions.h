@@ -1,19 +1,11 @@
 #pragma once
-// Copying the form into the settings record, saving it as the defaults, and the form actions
-// that change values and persist them at once: quick centring, canvas presets and sizes, and
-// keeping at least one element group switched on.
+// Saving the form as the defaults, and the form actions that change values and persist them
+// at once: quick centring, canvas presets and sizes, and keeping at least one element group
+// switched on.
 
 #include "common/app_context.h"
 
 namespace lt {
-
-// Copies the form into the record field by field, parsing and clamping every number.
-// Never writes user_set_out, cfg_version, bottom_stroke_on, the preview window's fields (box,
-// 1:1, geometry, safe areas).
-void sync_cfg_from_form(const FormValues& form, StickerConfig& cfg);
-
-// The time of a video background's frame as the form holds it: unreadable text gives 0.5 s.
-double background_frame_time(const FormValues& form);
 
 class FormActions {
 public:

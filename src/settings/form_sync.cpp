@@ -1,4 +1,4 @@
-#include "settings/form_actions.h"
+#include "settings/form_sync.h"
 
 #include "common/parse.h"
 #include "settings/form_fields.h"

@@ -1,5 +1,6 @@
 #include "settings/style_actions.h"
 
+#include "settings/form_sync.h"
 #include "settings/style_fields.h"
 #include "settings/style_store.h"
 

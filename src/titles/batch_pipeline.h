@@ -1,14 +1,11 @@
 #pragma once
-// Rendering titles ahead of the writer: jobs run on a small pool of worker threads, and their
-// results come back strictly in the order they were submitted, so the thread that writes files
-// and log lines sees exactly the sequence of a one-at-a-time run.
+// Rendering titles ahead of the writer: jobs run on a small pool of worker threads (their results
+// come back in order through ordered_results.h).
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <future>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,35 +38,5 @@ private:
 // Threads for rendering titles: the machine's cores, at least one, at most four (each running
 // job holds a full-canvas image, so more threads mostly cost memory).
 int render_thread_count();
-
-// Results of jobs in submission order, with at most max_in_flight outstanding at a time so a
-// long list never piles up finished images the writer has not reached yet.
-template <class R>
-class OrderedResults {
-public:
-    OrderedResults(WorkerPool& pool, std::size_t max_in_flight)
-        : pool_(pool), max_in_flight_(max_in_flight < 1 ? 1 : max_in_flight) {}
-
-    bool has_room() const { return pending_.size() < max_in_flight_; }
-    bool empty() const { return pending_.empty(); }
-
-    void submit(std::function<R()> job) {
-        auto task = std::make_shared<std::packaged_task<R()>>(std::move(job));
-        pending_.push_back(task->get_future());
-        pool_.post([task] { (*task)(); });
-    }
-
-    // The oldest outstanding result, waiting for it; a job's exception is rethrown here.
-    R take() {
-        std::future<R> next = std::move(pending_.front());
-        pending_.pop_front();
-        return next.get();
-    }
-
-private:
-    WorkerPool& pool_;
-    std::size_t max_in_flight_;
-    std::deque<std::future<R>> pending_;
-};
 
 }  // namespace lt

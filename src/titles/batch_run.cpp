@@ -8,7 +8,7 @@
 #include "render/png_writer.h"
 #include "settings/save_cfg.h"
 #include "titles/batch_file_writer.h"
-#include "titles/batch_pipeline.h"
+#include "titles/ordered_results.h"
 #include "titles/output_names.h"
 #include "titles/title_entries.h"
 #include "titles/title_files.h"

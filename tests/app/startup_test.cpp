@@ -4,6 +4,7 @@
 #include "app/about_box.h"
 #include "app/imaging_check.h"
 #include "app_fixture.h"
+#include "program_version.h"
 #include "settings/style_store.h"
 #include "titles/title_list.h"
 

@@ -2,6 +2,7 @@
 // names in bold, and nothing roff would read as a request or an escape.
 #include "cli/cli_help.h"
 #include "cli/cli_manpage.h"
+#include "program_version.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,10 @@
 // folder: what it prints, which files it writes, its exit codes, and that its PNGs are the
 // window's.
 
+#include "program_version.h"
 #include "render/compose.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_format.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 #include "settings/style_store.h"

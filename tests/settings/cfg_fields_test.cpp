@@ -2,6 +2,7 @@
 
 #include "settings/cfg_fields.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_format.h"
 #include "sample_records.h"
 
 #include <gtest/gtest.h>

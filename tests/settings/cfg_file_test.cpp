@@ -2,6 +2,7 @@
 // leaving a half-written file behind.
 #include "settings/cfg_fields.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_format.h"
 #include "print_cfg.h"
 #include "sample_records.h"
 #include "support/temp_home.h"

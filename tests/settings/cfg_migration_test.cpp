@@ -1,6 +1,7 @@
 // Loading settings stored by older versions: which steps run, what they make of the stored
 // values, and how often the current file is written.
 #include "print_cfg.h"
+#include "settings/cfg_format.h"
 #include "settings/cfg_load.h"
 #include "support/temp_home.h"
 

@@ -3,6 +3,7 @@
 // save, and saves that fail and must say so.
 #include "print_cfg.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_format.h"
 #include "settings/cfg_json_reader.h"
 #include "settings/cfg_load.h"
 #include "settings/form_actions.h"

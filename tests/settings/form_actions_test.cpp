@@ -2,6 +2,7 @@
 // and typed sizes, and keeping one element group switched on.
 #include "print_cfg.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_format.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
 #include "support/recording_ui.h"

@@ -5,6 +5,7 @@
 
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
+#include "settings/form_sync.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "settings/cfg_format.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
+#include "settings/form_sync.h"
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
 

@@ -2,6 +2,7 @@
 // Shows a settings record in test failures as the file it would be written as.
 
 #include "settings/cfg_file.h"
+#include "settings/cfg_format.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "titles/batch_pipeline.h"
+#include "titles/ordered_results.h"
 
 #include <gtest/gtest.h>
 

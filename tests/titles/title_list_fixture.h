@@ -4,6 +4,7 @@
 
 #include "common/app_context.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_format.h"
 #include "settings/form_init.h"
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
