@@ -270,7 +270,8 @@ void App::watch_fields() {
         undo_->watch(entry, name);
     }
     // A picture or font that cannot be loaded wears a red frame until it is fixed or cleared.
-    show_load_readability(form_.ent_bg, background_problem);
+    // A video is known to be unreadable only once its frame was tried, off the window's thread.
+    connect(preview_.get(), &PreviewController::background_checked, this, show_load_readability(form_.ent_bg, background_problem));
     for (const TextMember font : {&StickerConfig::main_font, &StickerConfig::small_font}) {
         const QString name = form_name(font);
         QLineEdit* entry = page_->findChild<QLineEdit*>(name);

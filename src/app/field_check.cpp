@@ -1,6 +1,7 @@
 #include "app/field_check.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace lt {
 
@@ -40,8 +41,8 @@ void show_field_readability(QLineEdit* entry, const FieldRule& rule) {
     show(entry, r, entry->text());
 }
 
-void show_load_readability(QLineEdit* entry, std::optional<QString> (*problem)(const QString&)) {
-    if (!entry) return;
+std::function<void()> show_load_readability(QLineEdit* entry, std::optional<QString> (*problem)(const QString&)) {
+    if (!entry) return [] {};
     const QString hint = entry->toolTip();
     const auto show_problem = [entry, problem, hint](const QString& text) {
         const std::optional<QString> wrong = problem(text);
@@ -50,6 +51,9 @@ void show_load_readability(QLineEdit* entry, std::optional<QString> (*problem)(c
     };
     QObject::connect(entry, &QLineEdit::textChanged, entry, show_problem);
     show_problem(entry->text());
+    return [entry = QPointer<QLineEdit>(entry), show_problem] {
+        if (entry) show_problem(entry->text());
+    };
 }
 
 }  // namespace lt

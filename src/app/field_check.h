@@ -5,6 +5,10 @@
 
 #include "settings/form_field_rules.h"
 
+#include <functional>
+
+#include <functional>
+
 class QLineEdit;
 
 namespace lt {
@@ -17,6 +21,7 @@ void show_field_readability(QLineEdit* entry, const FieldRule& rule);
 
 // A path field whose file cannot be loaded wears the same red frame, its tooltip saying what is
 // wrong, until the path is fixed or cleared. problem: nothing for a usable or empty path.
-void show_load_readability(QLineEdit* entry, std::optional<QString> (*problem)(const QString&));
+// Returns what checks the entry again, for when the file's state is learnt later.
+std::function<void()> show_load_readability(QLineEdit* entry, std::optional<QString> (*problem)(const QString&));
 
 }  // namespace lt

@@ -5,6 +5,7 @@
 #include "app/preview_window.h"
 #include "preview/safe_areas.h"
 #include "preview/load_check.h"
+#include "preview/video_frame.h"
 #include "render/compose.h"
 #include "render/font.h"
 #include "settings/cfg_fields.h"
@@ -38,11 +39,18 @@ PreviewController::PreviewController(AppContext& ctx, TitleListActions& list, Fo
     geometry_timer_.setSingleShot(true);
     geometry_timer_.setInterval(kGeometrySaveDelayMs);
     connect(&geometry_timer_, &QTimer::timeout, this, &PreviewController::_save_preview_geometry);
+    loader_ = std::make_unique<BackgroundLoader>(decode_video_background, [this] {
+        // On the loader's thread: the refresh that takes the frame runs on the window's.
+        QMetaObject::invokeMethod(this, [this] { _refresh_preview(); }, Qt::QueuedConnection);
+    });
+    renderer_.backgrounds().set_loader(loader_.get());
 }
 
 PreviewController::~PreviewController() {
     geometry_timer_.stop();
     delete window_.data();
+    renderer_.backgrounds().set_loader(nullptr);
+    loader_.reset();  // waits for a frame being read; its refresh request dies with this object
 }
 
 QWidget* PreviewController::preview_window() const { return window_.data(); }
@@ -68,7 +76,9 @@ void PreviewController::_refresh_preview() {
     if (!refreshing_for_motion_) {
         QStringList load_lines;
         const FormValues& f = ctx_.form;
-        if (const auto p = background_problem(f.text(form_name(&StickerConfig::preview_bg)))) load_lines << QStringLiteral("[预览背景] ") + *p;
+        // A video's trouble is the background line's, below.
+        const QString bg = f.text(form_name(&StickerConfig::preview_bg));
+        if (const auto p = background_problem(bg); p && !is_video_path(trim_ws(bg))) load_lines << QStringLiteral("[预览背景] ") + *p;
         if (const auto p = font_problem(f.text(form_name(&StickerConfig::main_font)))) load_lines << QStringLiteral("[主标题字体] ") + *p;
         if (const auto p = font_problem(f.text(form_name(&StickerConfig::small_font)))) load_lines << QStringLiteral("[小字字体] ") + *p;
         window_->set_notices(LOAD_NOTICE, load_lines);
@@ -99,8 +109,17 @@ void PreviewController::_refresh_preview() {
         OverlayDamage damage{to_qrect(overlay.main_reach).united(to_qrect(overlay.bottom_reach)), std::nullopt};
         if (refreshing_for_motion_ && shown_) damage.changed = moved_group_damage(*shown_, now);
         shown_.reset();
-        if (_render_to_win_canvas(overlay.image, damage, trim_ws(ctx_.form.text(form_name(&StickerConfig::preview_bg)))))
-            shown_ = std::move(now);
+        // A background that cannot be read leaves the title drawn over the plain background.
+        QString bg_failure;
+        bool drawn = false;
+        try {
+            drawn = _render_to_win_canvas(overlay.image, damage, trim_ws(ctx_.form.text(form_name(&StickerConfig::preview_bg))));
+            bg_failure = renderer_.backgrounds().failure();
+        } catch (const PreviewError& e) {
+            bg_failure = failure_text(e);
+            drawn = _render_to_win_canvas(overlay.image, {to_qrect(overlay.main_reach).united(to_qrect(overlay.bottom_reach)), std::nullopt}, QString());
+        }
+        if (drawn) shown_ = std::move(now);
         for (const QString& notice : take_font_notices()) log(QStringLiteral("[提示] %1").arg(notice));
         QStringList lines;
         for (const QString& notice : read_notices) lines << hint_line(file_name(entry->path), notice);
@@ -109,19 +128,30 @@ void PreviewController::_refresh_preview() {
         const QString safe_area = safe_areas_on() ? safe_area_notice(safe_area_hits(overlay.meta)) : QString();
         window_->set_notices(SAFE_AREA_NOTICE, safe_area.isEmpty() ? QStringList() : QStringList{safe_area});
         spent_ = std::move(overlay);
-        window_->set_notices(BACKGROUND_NOTICE, {});
-    } catch (const PreviewError& e) {
-        // The background could not be read: said under the picture as well as in the log.
-        const QString line = QStringLiteral("[预览失败] %1").arg(failure_text(e));
-        window_->set_notices(notice_source, {});
-        window_->set_notices(BACKGROUND_NOTICE, {line});
-        log(line);
+        show_background_state(bg_failure);
     } catch (const std::exception& e) {
         window_->set_notices(notice_source, {});
         const QString line = QStringLiteral("[预览失败] %1").arg(failure_text(e));
         window_->set_notices(FAILURE_NOTICE, {line});
         log(line);
     }
+}
+
+void PreviewController::show_background_state(const QString& failure) {
+    QStringList lines;
+    if (!failure.isEmpty()) {
+        // Said under the picture at every refresh, in the log once until it changes.
+        const QString line = QStringLiteral("[预览失败] %1").arg(failure);
+        lines << line;
+        if (background_told_ != failure) log(line);
+    } else if (renderer_.backgrounds().loading()) {
+        lines << QStringLiteral("正在读取背景视频…");
+    }
+    if (background_told_ != failure) {
+        background_told_ = failure;
+        emit background_checked();
+    }
+    window_->set_notices(BACKGROUND_NOTICE, lines);
 }
 
 bool PreviewController::_render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path) {

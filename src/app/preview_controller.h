@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 #include <functional>
 #include <optional>
 
@@ -88,6 +90,8 @@ signals:
     // file was written with it.
     void user_change_starting();
     void user_change_done(bool saved);
+    // A video background turned out readable or not: the field's frame may change.
+    void background_checked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,6 +115,7 @@ private:
     bool _render_to_win_canvas(const Image& overlay, const OverlayDamage& damage, const QString& bg_path);
     bool showing_picture() const;
     void log(const QString& line);
+    void show_background_state(const QString& failure);
 
     AppContext& ctx_;
     TitleListActions& list_;
@@ -119,6 +124,9 @@ private:
 
     QPointer<PreviewWindow> window_;
     PreviewRenderer renderer_;
+    // Video frames are read off the window's thread; a frame read asks for a refresh.
+    std::unique_ptr<BackgroundLoader> loader_;
+    QString background_told_;  // the background failure last logged
     std::optional<OverlayMeta> _overlay_meta;
     std::optional<PreviewTransform> _preview_transform;
     DragState drag_;

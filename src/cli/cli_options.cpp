@@ -4,6 +4,7 @@
 #include "render/font.h"
 #include "settings/cfg_fields.h"
 #include "render/colour.h"
+#include "settings/cfg_file_read.h"
 #include "render/font_families.h"
 
 #include <QDir>
@@ -139,6 +140,11 @@ QString read_settings_file(const QString& option, const QString& value) {
     if (!QFileInfo(value).isFile())
         usage(QStringLiteral("%1 的设置文件不存在：%2").arg(option, value),
               QStringLiteral("%1: no such settings file: %2").arg(option, value));
+    // A file named on purpose that does not read as settings must not quietly become the defaults.
+    const CfgFileRead read = read_cfg_file_object(value, [](std::string_view) { return false; });
+    if (!read.object)
+        usage(QStringLiteral("%1 的设置文件无法读取：%2（%3）").arg(option, value, read.reason),
+              QStringLiteral("%1: cannot read the settings file %2").arg(option, value));
     return value;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/stop_signals.h"
 #include "common/app_context.h"
 #include "settings/cfg_file.h"
+#include "settings/cfg_file_read.h"
 #include "settings/cfg_load.h"
 #include "settings/form_actions.h"
 #include "settings/form_init.h"
@@ -61,7 +62,13 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     // The command line never writes settings: an older file is upgraded in memory only, and
     // cfg_path stays empty, so the batch run's save stores nothing.
     AppContext ctx;
-    ctx.cfg = load_cfg_with(paths, [](const StickerConfig&) {});
+    bool home_unreadable = false;
+    ctx.cfg = load_cfg_with(paths, [](const StickerConfig&) {}, &home_unreadable);
+    // As the window does, a damaged settings file gives way to the defaults, but not in silence.
+    if (home_unreadable) {
+        const QString reason = read_cfg_file_object(paths.current, [](std::string_view) { return false; }).reason;
+        print(err, QStringLiteral("[提示] 设置文件 %1 无法读取（%2），本次使用默认设置。\n").arg(paths.current, reason));
+    }
     // The style stands in for the settings' look for this run; the options below still win.
     if (style) copy_style_fields(*style, ctx.cfg);
     form_from_cfg(ctx.cfg, ctx.form);

@@ -47,6 +47,9 @@ TitleSelection select_title_files(const QStringList& paths) {
         } else if (!path.isEmpty() && info.isFile() && is_title_source(path)) {
             if (sel.title_folder.isEmpty()) sel.title_folder = parent_folder(abs);
             take(abs);
+        } else if (!path.isEmpty() && info.exists() && is_title_source(path)) {
+            // A pipe or a device that carries a title's name: it has no title to read.
+            usage(QStringLiteral("不是普通文件：%1").arg(given), QStringLiteral("not a regular file: %1").arg(given));
         } else if (!path.isEmpty() && info.exists()) {
             usage(QStringLiteral("不是标题文件（.txt、.csv、.xlsx）：%1").arg(given),
                   QStringLiteral("not a title file (.txt, .csv, .xlsx): %1").arg(given));

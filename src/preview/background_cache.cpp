@@ -2,12 +2,15 @@
 
 #include "preview/lanczos_resample.h"
 #include "preview/picture_read_reason.h"
+#include "render/font.h"
 #include "titles/title_files.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace lt {
 
@@ -21,7 +24,46 @@ Image filled(int w, int h, Rgba c) {
     return img;
 }
 
+QString video_failure_text(const QString& path, const QString& reason) {
+    return QStringLiteral("无法读取背景视频 %1（%2）").arg(path, reason);
+}
+
+// Why a video path cannot even be opened: it names nothing, or no regular file (a folder, a
+// pipe that would wait for a writer, a device).
+std::optional<QString> unopenable_video(const QString& path) {
+    if (const auto kind = non_regular_kind(literal_path(path))) return video_failure_text(path, *kind + QStringLiteral("，不是普通文件"));
+    if (!QFileInfo(literal_path(path)).isFile()) return video_failure_text(path, QStringLiteral("文件不存在"));
+    return std::nullopt;
+}
+
+// Videos found unreadable, by path, with the version of the file that was tried: the field's
+// red frame asks here rather than reading the clip again on the window's thread.
+struct KnownFailure {
+    qint64 size;
+    QDateTime mtime;
+    QString text;
+};
+std::mutex known_failures_mutex;
+std::map<QString, KnownFailure> known_failures;
+
+void remember_failure(const QString& path, qint64 size, const QDateTime& mtime, const QString& text) {
+    const std::lock_guard lock(known_failures_mutex);
+    if (known_failures.size() > 64) known_failures.clear();
+    known_failures[path] = {size, mtime, text};
+}
+
 }  // namespace
+
+std::optional<QString> known_video_problem(const QString& path) {
+    if (path.isEmpty() || !is_video_path(path)) return std::nullopt;
+    if (const auto wrong = unopenable_video(path)) return wrong;
+    const QFileInfo info(literal_path(path));
+    const std::lock_guard lock(known_failures_mutex);
+    const auto known = known_failures.find(path);
+    if (known != known_failures.end() && known->second.size == info.size() && known->second.mtime == info.lastModified())
+        return known->second.text;
+    return std::nullopt;
+}
 
 Image decode_picture(const QString& path, int fill_w, int fill_h) {
     // Qt's own limit (128 MB by default) would refuse an ordinary phone photo; the sizes are
@@ -59,7 +101,7 @@ Image decode_video_background(const QString& path, double seconds) {
     try {
         return read_video_frame(literal_path(path), seconds).image;
     } catch (const VideoError& e) {
-        throw PreviewError(QStringLiteral("无法读取背景视频 %1（%2）").arg(path, QString::fromUtf8(e.what())));
+        throw PreviewError(video_failure_text(path, QString::fromUtf8(e.what())));
     }
 }
 
@@ -67,36 +109,78 @@ std::shared_ptr<const Image> BackgroundCache::background(const QString& path, in
     Key key;
     key.w = w;
     key.h = h;
+    loading_ = false;
+    failure_.clear();
+    const bool video = !path.isEmpty() && is_video_path(path);
     const QFileInfo info(literal_path(path));
     if (!path.isEmpty() && info.isFile()) {
         key.path = path;
         key.size = info.size();
         key.mtime = info.lastModified();
-        if (is_video_path(path)) key.time = video_time_;
+        if (video) key.time = video_time_;
+    } else if (video) {
+        // A clip that is not there is as unreadable as a damaged one, and said the same way.
+        const QString wrong = unopenable_video(path).value_or(QString());
+        if (!loader_) throw PreviewError(wrong);
+        failure_ = wrong;
     }
-    if (image_ && key == key_) return image_;
+    if (image_ && key == key_ && failure_.isEmpty()) return image_;
 
     std::shared_ptr<const Image> made;
     if (key.path.isEmpty()) {
         made = std::make_shared<const Image>(filled(w, h, PREVIEW_FILL));
-    } else {
-        if (is_video_path(path)) {
-            Key frame_key = key;
-            frame_key.w = frame_key.h = 0;
-            if (!frame_ || frame_key != frame_key_) {
-                ++decodes_;
-                frame_ = std::make_shared<const Image>(decode_video_background(path, key.time));
-                frame_key_ = frame_key;
-            }
-            made = std::make_shared<const Image>(lanczos_resize(*frame_, w, h));
-        } else {
-            ++decodes_;
-            made = std::make_shared<const Image>(lanczos_resize(decode_picture(path, w, h), w, h));
+    } else if (video) {
+        Key frame_key = key;
+        frame_key.w = frame_key.h = 0;
+        const std::shared_ptr<const Image> frame = video_frame(frame_key);
+        if (!frame) {
+            // Still being read: the picture shown before stays; unreadable: the fill.
+            if (loading_ && image_ && image_->width() == w && image_->height() == h) return image_;
+            made = std::make_shared<const Image>(filled(w, h, PREVIEW_FILL));
+            key_ = {};
+            image_ = made;
+            return image_;
         }
+        made = std::make_shared<const Image>(lanczos_resize(*frame, w, h));
+    } else {
+        ++decodes_;
+        made = std::make_shared<const Image>(lanczos_resize(decode_picture(path, w, h), w, h));
     }
     key_ = key;
     image_ = made;
     return image_;
+}
+
+// The full-size frame for the key, or null while the loader reads it or when it failed.
+std::shared_ptr<const Image> BackgroundCache::video_frame(const Key& frame_key) {
+    if (frame_ && frame_key == frame_key_) return frame_;
+    if (!loader_) {
+        ++decodes_;
+        frame_ = std::make_shared<const Image>(decode_video_background(frame_key.path, frame_key.time));
+        frame_key_ = frame_key;
+        return frame_;
+    }
+    if (frame_key == failed_key_) {
+        failure_ = failed_text_;
+        return nullptr;
+    }
+    const FrameRequest request{frame_key.path, frame_key.size, frame_key.mtime, frame_key.time};
+    if (std::optional<FrameResult> result = loader_->take_result(); result && result->request == request) {
+        ++decodes_;
+        if (result->frame) {
+            frame_ = std::move(result->frame);
+            frame_key_ = frame_key;
+            return frame_;
+        }
+        failed_key_ = frame_key;
+        failed_text_ = result->failure;
+        failure_ = failed_text_;
+        remember_failure(frame_key.path, frame_key.size, frame_key.mtime, failed_text_);
+        return nullptr;
+    }
+    loader_->request(request);
+    loading_ = true;
+    return nullptr;
 }
 
 }  // namespace lt

@@ -6,6 +6,7 @@
 // changed file is picked up at once.
 
 #include "common/types.h"
+#include "preview/background_loader.h"
 #include "preview/video_frame.h"
 #include "render/image.h"
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace lt {
@@ -41,9 +43,19 @@ Image decode_picture(const QString& path, int fill_w = 0, int fill_h = 0);
 class BackgroundCache {
 public:
     // The background for a canvas of w x h. path is the background text with surrounding white
-    // space already removed: empty, or naming no regular file, gives the fill. Throws
-    // PreviewError when the file cannot be decoded; what was kept before stays kept.
+    // space already removed: empty, or a picture path naming no regular file, gives the fill.
+    // Without a loader, throws PreviewError when the file cannot be decoded (a video path that
+    // names no regular file included); what was kept before stays kept. With a loader, a video
+    // frame not yet read gives the picture shown before, or the fill, while loading() holds;
+    // a video that cannot be read gives the fill, with failure() saying why.
     std::shared_ptr<const Image> background(const QString& path, int w, int h);
+
+    // Video frames are read by the loader, off the calling thread, from now on.
+    void set_loader(BackgroundLoader* loader) { loader_ = loader; }
+    // The last call's video frame is still being read.
+    bool loading() const { return loading_; }
+    // Why the last call's video could not be shown; empty when it could.
+    const QString& failure() const { return failure_; }
 
     // The time in seconds of the frame a video background shows (see read_video_frame).
     void set_video_time(double seconds) { video_time_ = std::isfinite(seconds) ? seconds : 0.0; }
@@ -67,7 +79,18 @@ private:
     // The last video frame at full size, so that a new canvas size does not decode it again.
     Key frame_key_;
     std::shared_ptr<const Image> frame_;
+    BackgroundLoader* loader_ = nullptr;
+    bool loading_ = false;
+    QString failure_;
+    Key failed_key_;  // the frame whose reading failed, and why
+    QString failed_text_;
+
+    std::shared_ptr<const Image> video_frame(const Key& frame_key);
 };
+
+// "无法读取背景视频 {path}（{reason}）" for a video path that names no regular file or whose
+// current version was found unreadable; nothing otherwise (a file not yet tried included).
+std::optional<QString> known_video_problem(const QString& path);
 
 // The frame of the video at path at the given time, upright. Throws PreviewError
 // "无法读取背景视频 {path}（{reason}）".

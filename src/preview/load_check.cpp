@@ -1,6 +1,7 @@
 #include "preview/load_check.h"
 
 #include "common/parse.h"
+#include "preview/background_cache.h"
 #include "preview/video_frame.h"
 #include "render/font.h"
 #include "render/font_families.h"
@@ -14,8 +15,9 @@ namespace lt {
 
 std::optional<QString> background_problem(const QString& text) {
     const QString path = trim_ws(text);
-    // A video is opened by the frame reader, which says itself what is wrong with it.
-    if (path.isEmpty() || is_video_path(path)) return std::nullopt;
+    if (path.isEmpty()) return std::nullopt;
+    // A video is read off the window's thread; what is known of it so far is said here.
+    if (is_video_path(path)) return known_video_problem(path);
     if (!QFileInfo(path).isFile()) return QStringLiteral("背景图片不存在：%1").arg(path);
     QImageReader reader(path);
     if (!reader.canRead()) return QStringLiteral("无法读取背景图片 %1：%2").arg(path, reader.errorString());

@@ -8,7 +8,8 @@
 
 namespace lt {
 
-// Nothing for an empty path or a picture that can be read; else what is wrong with it.
+// Nothing for an empty path, a picture that can be read or a video not known to be unreadable
+// (one missing, no regular file, or found damaged when its frame was read); else what is wrong.
 std::optional<QString> background_problem(const QString& path);
 // Nothing for an empty path or a usable font file; else what is wrong with it.
 std::optional<QString> font_problem(const QString& path);

@@ -4,24 +4,16 @@
 #include "common/parse.h"
 #include "common/paths.h"
 #include "settings/cfg_file.h"
-#include "common/io_errors.h"
+#include "settings/cfg_file_read.h"
 #include "settings/cfg_format.h"
-#include "settings/cfg_json_reader.h"
 #include "settings/cfg_load.h"
 #include "settings/style_fields.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 namespace lt {
 
@@ -101,37 +93,12 @@ StyleListing list_styles(const QString& folder) {
 }
 
 StyleRead read_style(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return {std::nullopt, QStringLiteral("文件不存在")};
-    if (!info.isFile()) return {std::nullopt, QStringLiteral("不是普通文件")};
-    if (info.size() > CFG_FILE_MAX_BYTES) return {std::nullopt, QStringLiteral("文件过大")};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        const int err = fd < 0 ? errno : 0;
-        if (fd >= 0) ::close(fd);
-        return {std::nullopt, io_error_reason(err)};
-    }
-    errno = 0;
-    const QByteArray bytes = f.read(CFG_FILE_MAX_BYTES + 1);
-    if (f.error() != QFileDevice::NoError) return {std::nullopt, io_error_reason(errno)};
-    if (bytes.size() > CFG_FILE_MAX_BYTES) return {std::nullopt, QStringLiteral("文件过大")};
-    if (bytes.trimmed().isEmpty()) return {std::nullopt, QStringLiteral("文件为空")};
-
     // The style's fields (and the version the upgrades go by) are taken from the file: a
     // settings file copied in as a style brings no folders or window places with it.
-    const std::optional<CfgJson> obj = read_cfg_object(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-        [](std::string_view key) { return key == "cfg_version" || is_style_field(key); });
-    if (!obj) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString decoded = utf8(bytes);
-        if (utf8.hasError()) return {std::nullopt, QStringLiteral("不是有效的 UTF-8 文本")};
-        if (nlohmann::json::accept(bytes.constData(), bytes.constData() + bytes.size()))
-            return {std::nullopt, QStringLiteral("内容不是 JSON 对象")};
-        return {std::nullopt, QStringLiteral("不是有效的 JSON，文件可能已损坏或不完整")};
-    }
-    return {record_from_file_object(*obj, [](const StickerConfig&) {}), {}};
+    const CfgFileRead read =
+        read_cfg_file_object(path, [](std::string_view key) { return key == "cfg_version" || is_style_field(key); });
+    if (!read.object) return {std::nullopt, read.reason};
+    return {record_from_file_object(*read.object, [](const StickerConfig&) {}), {}};
 }
 
 std::optional<StickerConfig> read_style_file(const QString& path) { return read_style(path).style; }

@@ -80,6 +80,7 @@ struct BatchRun::Plan {
     // With a video folder: each entry's clip (empty without one) and whether a cell named it.
     bool with_clips = false;
     std::vector<ClipPairing> clips;
+    QStringList skipped_rows;  // table rows left out for a cell that could not be read
 };
 
 BatchResult BatchRun::generate_pngs() { return start(std::nullopt); }
@@ -177,6 +178,7 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result,
         fail(result, table_error_text(expanded.failures.front().path, expanded.failures.front().reason));
         return std::nullopt;
     }
+    plan.skipped_rows = expanded.skipped;
     // Rows taken off the list stay off; a selection keeps only its own rows.
     for (TitleEntry& e : expanded.entries)
         if (list_.listed(e) && (!only || wanted.count(entry_key(e)))) plan.entries.push_back(std::move(e));
@@ -192,6 +194,11 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result,
     for (const TitleEntry& e : plan.entries) sources.push_back({entry_key(e), entry_output_stem(e), entry_label(e)});
     if (const auto clashes = find_output_clashes(sources, plan.suffix, plan.copies); !clashes.empty()) {
         refuse(result, output_clash_text(clashes));
+        return std::nullopt;
+    }
+    // A name the file system cannot hold would stop the run halfway: refused before any write.
+    if (const auto overlong = find_overlong_names(sources, plan.suffix, plan.copies); !overlong.empty()) {
+        refuse(result, overlong_names_text(overlong));
         return std::nullopt;
     }
     // Names are joined to the folder, never interpreted: a title named ":开场" or "~x" stays
@@ -236,6 +243,7 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
     ui.log_line(QStringLiteral("[开始] 标题文件夹=%1  选中=%2  输出=%3  画布=%4x%5")
                     .arg(title_folder, QString::number(entries.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
                          QString::number(ctx_.cfg.canvas_h)));
+    for (const QString& row : plan.skipped_rows) ui.log_line(QStringLiteral("[提示] %1").arg(row));
 
     int files_done = 0;
     ui.progress(0, plan.files_total);

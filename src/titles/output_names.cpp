@@ -2,6 +2,7 @@
 
 #include "titles/title_files.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -110,6 +111,28 @@ QString output_clash_text(const std::vector<OutputClash>& clashes) {
         lines << QStringLiteral("%1 ← %2").arg(clashes[i].png_name, clashes[i].title_files.join(QStringLiteral("、")));
     if (clashes.size() > kShown) lines << QStringLiteral("……");
     lines << QStringLiteral("请改名或移除其中的标题后再生成。");
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::vector<OverlongName> find_overlong_names(const std::vector<OutputSource>& sources, const QString& suffix, int copies) {
+    std::vector<OverlongName> out;
+    for (const OutputSource& source : sources) {
+        // The last copy's number is the longest the title writes.
+        const QString name = copies > 0 ? copy_png_name_of_stem(source.stem, suffix, copies) : base_png_name_of_stem(source.stem, suffix);
+        const qsizetype bytes = QFile::encodeName(name).size();
+        if (bytes > PNG_NAME_MAX_BYTES) out.push_back({source.label, name, bytes});
+    }
+    return out;
+}
+
+QString overlong_names_text(const std::vector<OverlongName>& names) {
+    constexpr std::size_t kShown = 10;
+    QStringList lines;
+    lines << QStringLiteral("以下标题的 PNG 文件名超过 %1 字节，已停止生成（没有写出任何文件）：").arg(PNG_NAME_MAX_BYTES);
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+        lines << QStringLiteral("%1：%2（%3 字节）").arg(names[i].label, names[i].png_name).arg(names[i].bytes);
+    if (names.size() > kShown) lines << QStringLiteral("……");
+    lines << QStringLiteral("请缩短文件名或后缀后再生成。");
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -43,4 +43,21 @@ std::vector<OutputClash> find_output_clashes(const std::vector<OutputSource>& so
 // The refusal's text: each clashing name with its titles, at most ten, then "……".
 QString output_clash_text(const std::vector<OutputClash>& clashes);
 
+// A name longer than a file name may be (NAME_MAX bytes as the file system stores it).
+inline constexpr int PNG_NAME_MAX_BYTES = 255;
+
+// A title whose longest PNG name (its last numbered copy, else its un-numbered name) is too
+// long for the file system, with that name and its length in bytes.
+struct OverlongName {
+    QString label;
+    QString png_name;
+    qsizetype bytes = 0;
+};
+
+// Every such title, in list order, checked before anything is written.
+std::vector<OverlongName> find_overlong_names(const std::vector<OutputSource>& sources, const QString& suffix, int copies);
+
+// The refusal's text: each title with its name's length, at most ten, then "……".
+QString overlong_names_text(const std::vector<OverlongName>& names);
+
 }  // namespace lt

@@ -7,7 +7,9 @@
 #include <unicode/utypes.h>
 #include <uchardet.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <memory>
 
 namespace lt {
@@ -115,19 +117,84 @@ QString decode_utf8_dropping_invalid(const QByteArray& bytes) {
     return decoder.decode(valid);
 }
 
-DecodedText decode_text(const QByteArray& bytes, bool head_of_longer) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return {decode_utf8_dropping_invalid(bytes.mid(3)), TextEncoding::Utf8};
-    if (bytes.startsWith("\xFF\xFE")) return {decode_with_icu("UTF-16LE", bytes.mid(2)), TextEncoding::Utf16};
-    if (bytes.startsWith("\xFE\xFF")) return {decode_with_icu("UTF-16BE", bytes.mid(2)), TextEncoding::Utf16};
-    if (is_valid_utf8(bytes, head_of_longer)) return {decode_utf8_dropping_invalid(bytes), TextEncoding::Utf8};
+namespace {
+
+// UTF-16 saved without a byte-order mark: text files hold no zero bytes, but UTF-16 holds one
+// in every ASCII character, always on the same side of the pair. Some of the pairs must be
+// such, and nearly all zeros on one side. Nothing when the bytes do not look so.
+std::optional<const char*> bomless_utf16(const QByteArray& bytes) {
+    const qsizetype n = bytes.size() - bytes.size() % 2;
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        even += bytes[i] == 0;
+        odd += bytes[i + 1] == 0;
+    }
+    const qsizetype pairs = n / 2;
+    // A tenth of the pairs at least: a stray zero in a long text is not an encoding.
+    if (pairs == 0 || std::max(even, odd) * 10 < pairs) return std::nullopt;
+    if (even * 10 <= odd) return "UTF-16LE";
+    if (odd * 10 <= even) return "UTF-16BE";
+    return std::nullopt;
+}
+
+// Whether bytes behind a UTF-8 mark that are not UTF-8 are a GBK text marked wrongly rather
+// than a UTF-8 text with a few damaged bytes: every byte reads as GB18030, and fewer of them
+// form UTF-8 characters beyond ASCII than break UTF-8.
+bool legacy_behind_mark(const QByteArray& bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype multibyte = 0, broken = 0;
+    for (qsizetype i = 0; i < n;) {
+        const int len = utf8_sequence_length(s, n, i);
+        if (len <= 0) {
+            ++broken;
+            ++i;
+            continue;
+        }
+        multibyte += len > 1;
+        i += len;
+    }
+    if (multibyte >= broken) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> conv(ucnv_open("GB18030", &status));
+    if (U_FAILURE(status)) return false;
+    ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    QString out(bytes.size() * 2 + 2, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    ucnv_toUChars(conv.get(), reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), bytes.constData(),
+                  static_cast<int32_t>(bytes.size()), &status);
+    return U_SUCCESS(status);
+}
+
+DecodedText decode_legacy(const QByteArray& bytes) {
     if (looks_like_big5(bytes)) return {decode_with_icu("Big5", bytes), TextEncoding::Big5};
     return {decode_with_icu("GB18030", bytes), TextEncoding::Gb18030};
+}
+
+}  // namespace
+
+DecodedText decode_text(const QByteArray& bytes, bool head_of_longer) {
+    // UTF-32's marks first: FF FE 00 00 also begins UTF-16 LE's.
+    if (bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4))) return {decode_with_icu("UTF-32LE", bytes.mid(4)), TextEncoding::Utf32};
+    if (bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) return {decode_with_icu("UTF-32BE", bytes.mid(4)), TextEncoding::Utf32};
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        // A mark in front of bytes that are not UTF-8: a GBK text that an editor marked wrongly.
+        const QByteArray rest = bytes.mid(3);
+        if (is_valid_utf8(rest, head_of_longer) || !legacy_behind_mark(rest)) return {decode_utf8_dropping_invalid(rest), TextEncoding::Utf8};
+        return decode_legacy(rest);
+    }
+    if (bytes.startsWith("\xFF\xFE")) return {decode_with_icu("UTF-16LE", bytes.mid(2)), TextEncoding::Utf16};
+    if (bytes.startsWith("\xFE\xFF")) return {decode_with_icu("UTF-16BE", bytes.mid(2)), TextEncoding::Utf16};
+    if (const auto utf16 = bomless_utf16(bytes)) return {decode_with_icu(*utf16, bytes), TextEncoding::Utf16};
+    if (is_valid_utf8(bytes, head_of_longer)) return {decode_utf8_dropping_invalid(bytes), TextEncoding::Utf8};
+    return decode_legacy(bytes);
 }
 
 QString encoding_label(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8: return QStringLiteral("UTF-8");
         case TextEncoding::Utf16: return QStringLiteral("UTF-16");
+        case TextEncoding::Utf32: return QStringLiteral("UTF-32");
         case TextEncoding::Gb18030: return QStringLiteral("GB18030");
         case TextEncoding::Big5: return QStringLiteral("Big5");
     }

@@ -24,6 +24,7 @@ TitleEntries expand_title_entries(const std::vector<QString>& files) {
         try {
             TitleTable table = read_title_table(path);
             for (TableRow& row : table.rows) out.entries.push_back({path, std::move(row), table.notices});
+            out.skipped << table.skipped;
         } catch (const TableError& e) {
             out.failures.push_back({path, e.reason_text});
         }

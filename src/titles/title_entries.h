@@ -31,6 +31,7 @@ struct TableFailure {
 struct TitleEntries {
     std::vector<TitleEntry> entries;
     std::vector<TableFailure> failures;  // tables that gave no entries, in list order
+    QStringList skipped;                 // table rows left out for a cell that could not be read
 };
 
 // The entries of the listed files, in list order, each table read afresh.

@@ -157,7 +157,7 @@ void TitleListActions::_add_title_files(const QStringList& paths, bool auto_sele
             continue;
         }
         try {
-            read_title_table(qualifying[i]);
+            for (const QString& row : read_title_table(qualifying[i]).skipped) ctx_.ui->log_line(QStringLiteral("[提示] %1").arg(row));
             ++i;
         } catch (const TableError& e) {
             ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), table_error_text(qualifying[i], e.reason_text));

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 
 namespace lt {
 
@@ -19,8 +20,17 @@ namespace {
 
 enum Column { Main, Sub, Name, Left, Right, Seal, Video, ColumnCount };
 
+const char16_t* const kColumnNames[ColumnCount] = {u"主标题", u"副标题", u"文件名", u"底部左", u"底部右", u"印章字", u"视频"};
+
+// Byte-order marks in front of a text: a file saved twice with one, or a cell pasted from one.
+QString without_leading_marks(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QChar(0xFEFF)) ++i;
+    return text.mid(i);
+}
+
 std::optional<Column> column_named(const QString& header) {
-    const QString h = trim_ws(header);
+    const QString h = trim_ws(without_leading_marks(header));
     if (h == u"主标题" || h == u"标题") return Main;
     if (h == u"副标题") return Sub;
     if (h == u"文件名") return Name;
@@ -71,6 +81,20 @@ QByteArray read_capped(const QString& path) {
     return bytes;
 }
 
+// Bytes that are a workbook of another kind than the name says: refused by what they are.
+void check_file_kind(const QByteArray& bytes, const QString& name) {
+    const bool zip = bytes.startsWith("PK\x03\x04");
+    const bool ole = bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    // An encrypted workbook is an OLE container whose directory names its encrypted package.
+    const QByteArray encrypted = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    if (ole && bytes.contains(encrypted))
+        throw TableError(QStringLiteral("%1 是设有密码保护的工作簿，请在 Excel 或 WPS 中取消密码后再打开。").arg(name));
+    if (ole)
+        throw TableError(QStringLiteral("%1 实际是旧版 Excel 工作簿（.xls），请在 Excel 或 WPS 中另存为 .xlsx 或 CSV。").arg(name));
+    if (zip && path_extension(name).toLower() == u".csv")
+        throw TableError(QStringLiteral("%1 实际是 Excel 工作簿，请以 .xlsx 打开或另存为 CSV。").arg(name));
+}
+
 }  // namespace
 
 bool is_table_path(const QString& path) {
@@ -78,28 +102,37 @@ bool is_table_path(const QString& path) {
     return ext == u".csv" || ext == u".xlsx";
 }
 
-std::vector<TableRow> table_rows_from_cells(const std::vector<QStringList>& cells, const QString& table_stem) {
-    std::vector<TableRow> rows;
+TitleTable title_table_from_cells(const TableCells& cells, const QString& table_name) {
+    TitleTable table;
     std::optional<int> where[ColumnCount];
-    std::size_t first_data = 0;
-    if (!cells.empty()) {
-        const QStringList& header = cells.front();
-        bool named = false;
-        for (qsizetype i = 0; i < header.size(); ++i) {
-            if (const auto c = column_named(header[i]); c && !where[*c]) {
+    // The header is the first of the first rows that names a column; rows above it (a sheet's
+    // own title, a blank line) are not titles. Without one, every row is data.
+    std::optional<std::size_t> header;
+    const std::size_t search = std::min<std::size_t>(cells.rows.size(), TABLE_HEADER_SEARCH_ROWS);
+    for (std::size_t r = 0; r < search && !header; ++r) {
+        const QStringList& row = cells.rows[r];
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (const auto c = column_named(row[i]); c && !where[*c]) {
                 where[*c] = static_cast<int>(i);
-                named = true;
+                header = r;
             }
         }
         // 主标题 wins over 标题 wherever it stands.
-        for (qsizetype i = 0; i < header.size(); ++i)
-            if (trim_ws(header[i]) == u"主标题") where[Main] = static_cast<int>(i);
-        if (named) {
-            first_data = 1;
-        } else {
-            where[Main] = 0;
-            where[Sub] = 1;
-        }
+        for (qsizetype i = 0; i < row.size() && header; ++i)
+            if (trim_ws(without_leading_marks(row[i])) == u"主标题") where[Main] = static_cast<int>(i);
+    }
+    // A header name past the column cap would be lost, and its column read as empty.
+    for (const TableCell& c : cells.beyond_cap) {
+        if (header && c.row_index > static_cast<int>(*header)) continue;
+        const auto named = column_named(c.text);
+        if (named && !where[*named])
+            throw TableError(QStringLiteral("表头“%1”在第 %2 列，超出了读取的前 %3 列")
+                                 .arg(trim_ws(without_leading_marks(c.text)), column_letters(c.column))
+                                 .arg(TABLE_MAX_COLUMNS));
+    }
+    if (!header) {
+        where[Main] = 0;
+        where[Sub] = 1;
     }
     auto cell = [&](const QStringList& row, Column c) -> QString {
         return where[c] && *where[c] < row.size() ? row[*where[c]] : QString();
@@ -108,39 +141,63 @@ std::vector<TableRow> table_rows_from_cells(const std::vector<QStringList>& cell
         const QString v = cell_line(cell(row, c));
         return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
     };
+    // The first fault of each row in a column that is read, with the column's name.
+    std::map<std::size_t, QString> row_faults;
+    for (const TableCell& f : cells.faults) {
+        for (int c = 0; c < ColumnCount; ++c) {
+            if (where[c] != f.column || row_faults.count(static_cast<std::size_t>(f.row_index))) continue;
+            row_faults[static_cast<std::size_t>(f.row_index)] = QString::fromUtf16(kColumnNames[c]) + QStringLiteral("：") + f.text;
+        }
+    }
     int number = 0;
-    for (std::size_t r = first_data; r < cells.size(); ++r) {
-        const QStringList& row = cells[r];
-        if (std::all_of(row.begin(), row.end(), [](const QString& c) { return trim_ws(c).isEmpty(); })) continue;
+    for (std::size_t r = header ? *header + 1 : 0; r < cells.rows.size(); ++r) {
+        const QStringList& row = cells.rows[r];
+        const auto fault = row_faults.find(r);
+        if (fault == row_faults.end() &&
+            std::all_of(row.begin(), row.end(), [](const QString& c) { return trim_ws(c).isEmpty(); }))
+            continue;
         if (number >= TABLE_MAX_ROWS) throw TableError(QStringLiteral("超过 %1 行").arg(TABLE_MAX_ROWS));
         ++number;
+        if (fault != row_faults.end()) {
+            table.skipped << QStringLiteral("%1 第 %2 行 %3，已跳过。").arg(table_name).arg(cells.row_number(r)).arg(fault->second);
+            continue;
+        }
         TableRow out;
         out.number = number;
         out.titles = {cell_line(cell(row, Main)), cell_line(cell(row, Sub))};
         if (out.titles.main_title.isEmpty()) continue;
         out.output_stem = output_name_from_cell(cell(row, Name));
-        if (out.output_stem.isEmpty()) out.output_stem = QStringLiteral("%1_%2").arg(table_stem).arg(number, 3, 10, QLatin1Char('0'));
+        if (out.output_stem.isEmpty())
+            out.output_stem = QStringLiteral("%1_%2").arg(file_stem(table_name)).arg(number, 3, 10, QLatin1Char('0'));
         out.left_tag = tag(row, Left);
         out.right_tag = tag(row, Right);
         out.seal_text = tag(row, Seal);
         out.video = trim_ws(cell(row, Video));
-        rows.push_back(std::move(out));
+        table.rows.push_back(std::move(out));
     }
-    return rows;
+    return table;
 }
 
 TitleTable read_title_table(const QString& path) {
     const QByteArray bytes = read_capped(path);
+    const QString name = file_name(path);
+    check_file_kind(bytes, name);
     TitleTable table;
-    std::vector<QStringList> cells;
+    TableCells cells;
     if (path_extension(path).toLower() == u".xlsx") {
         cells = read_xlsx(bytes, TABLE_MAX_COLUMNS, TABLE_MAX_ROWS);
     } else {
         const DecodedText decoded = decode_text(bytes);
+        const QString text = without_leading_marks(decoded.text);
+        const QChar separator = csv_separator(text, [](const QString& cell) { return column_named(cell).has_value(); });
+        cells = parse_csv(text, TABLE_MAX_COLUMNS, TABLE_MAX_ROWS, separator);
         if (const QString notice = encoding_notice(decoded.encoding); !notice.isEmpty()) table.notices << notice;
-        cells = parse_csv(decoded.text, TABLE_MAX_COLUMNS, TABLE_MAX_ROWS);
     }
-    table.rows = table_rows_from_cells(cells, file_stem(path));
+    TitleTable read = title_table_from_cells(cells, name);
+    table.rows = std::move(read.rows);
+    table.skipped = std::move(read.skipped);
+    if (table.rows.empty() && !table.skipped.isEmpty())
+        throw TableError(QStringLiteral("含主标题的行都有无法读取的单元格，第一处：%1").arg(table.skipped.front()));
     if (table.rows.empty()) throw TableError(QStringLiteral("没有含主标题的行"));
     return table;
 }

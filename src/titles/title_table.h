@@ -3,6 +3,7 @@
 // with the row's own bottom tags where it gives them.
 
 #include "common/types.h"
+#include "titles/table_cells.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,18 +34,25 @@ struct TitleTable {
     std::vector<TableRow> rows;  // the rows with a main title, in order
     // What the user should know about how the file was read ("不是 UTF-8 编码，…").
     QStringList notices;
+    // Rows left out for a cell that could not be read, each a whole "[提示]" text:
+    // "片单.xlsx 第 5 行 主标题：单元格是错误值 #N/A，已跳过。"
+    QStringList skipped;
 };
 
 // ".csv" or ".xlsx", in any letter case.
 bool is_table_path(const QString& path);
 
 // The rows of a table's cells. The header row names the columns (主标题 or 标题, 副标题,
-// 文件名, 底部左, 底部右, 印章字, 视频; others are ignored); a first row naming none of them is data,
-// with the main title in the first column and the subtitle in the second. Rows whose cells are
-// all empty are skipped and not counted.
-std::vector<TableRow> table_rows_from_cells(const std::vector<QStringList>& cells, const QString& table_stem);
+// 文件名, 底部左, 底部右, 印章字, 视频; others are ignored): the first of the first rows that names
+// one; rows above it are not titles. Without one every row is data, with the main title in the
+// first column and the subtitle in the second. Rows whose cells are all empty are skipped and
+// not counted; a row with a fault in a column that is read is counted and skipped (`skipped`).
+// A header name beyond the column cap throws TableError. table_name is the file's name.
+TitleTable title_table_from_cells(const TableCells& cells, const QString& table_name);
 
-// Reads a .csv or .xlsx file. Throws TableError with the reason.
+// Reads a .csv or .xlsx file: a CSV's encoding and separator found from its bytes, a file that
+// is a workbook of another kind than its name says refused by what it is. Throws TableError
+// with the reason.
 TitleTable read_title_table(const QString& path);
 
 // "无法读取表格：{path}（{reason}）"

@@ -69,6 +69,11 @@ protected:
     }
     static Point centre(const Box& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
 
+    // A video's frame is read off this thread; the refresh it then asks for runs here.
+    void wait_for_background() {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->notice_text().contains("正在读取背景视频…"); }, 120000));
+    }
+
     void fire(QTimer& timer) {
         ASSERT_TRUE(timer.isActive());
         QTimerEvent ev(timer.timerId());
@@ -280,6 +285,10 @@ TEST_F(PreviewWindowTest, VideoBackgroundUprightAtTheChosenSecond) {
     ASSERT_EQ(test::write_test_clip(clip, shape), QString());
     ctx.form.set_text("var_bg", clip);
     preview->open_preview_window();
+    // The window does not wait for the frame: the title stands over the plain background meanwhile.
+    EXPECT_TRUE(preview->notice_text().contains("正在读取背景视频…")) << preview->notice_text().toStdString();
+    EXPECT_EQ(qRed(canvas()->picture().pixel(2, 2)), 16);
+    wait_for_background();
     const QImage at_half = canvas()->picture();
     // Red band over the top quarter of the upright picture, the frame's grey below it.
     EXPECT_NEAR(qRed(at_half.pixel(at_half.width() / 2, 2)), 220, 12);
@@ -288,6 +297,7 @@ TEST_F(PreviewWindowTest, VideoBackgroundUprightAtTheChosenSecond) {
 
     ctx.form.set_text("var_bg_time", "0.8");
     preview->_refresh_preview();
+    wait_for_background();
     EXPECT_NEAR(qGreen(canvas()->picture().pixel(2, at_half.height() - 3)), test::frame_grey(8), 12);
     EXPECT_TRUE(ui.log.isEmpty());
     EXPECT_EQ(preview->notice_text(), "");
@@ -300,6 +310,7 @@ TEST_F(PreviewWindowTest, UnreadableVideoIsSaidUnderThePreviewAndInTheLog) {
     const QString fake = write_file(home.file("片头.mp4"), "这不是视频\n");
     ctx.form.set_text("var_bg", fake);
     preview->_refresh_preview();
+    wait_for_background();
     const QString line = "[预览失败] 无法读取背景视频 " + fake + "（文件已损坏或不是可识别的视频）";
     ASSERT_EQ(ui.log, QStringList{line});
     EXPECT_TRUE(preview->notice_text().contains(line)) << preview->notice_text().toStdString();
@@ -311,6 +322,24 @@ TEST_F(PreviewWindowTest, UnreadableVideoIsSaidUnderThePreviewAndInTheLog) {
     preview->_refresh_preview();
     EXPECT_FALSE(preview->notice_text().contains("[预览失败]"));
     EXPECT_EQ(preview->preview_window()->height(), plain_height);
+}
+
+TEST_F(PreviewWindowTest, MissingClipsAndClipsThatAreNoFilesAreNamedAndTheTitleStillDrawn) {
+    preview->open_preview_window();
+    const QImage plain = canvas()->picture();
+    const QString folder = home.file("片头文件夹.mp4");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString missing = home.file("没有.mov");
+    for (const auto& [path, reason] : {std::pair{missing, QString("文件不存在")}, std::pair{folder, QString("文件夹，不是普通文件")}}) {
+        SCOPED_TRACE(path.toStdString());
+        ui.log.clear();
+        ctx.form.set_text(form_name(&StickerConfig::preview_bg), path);
+        preview->_refresh_preview();
+        const QString line = "[预览失败] 无法读取背景视频 " + path + "（" + reason + "）";
+        EXPECT_EQ(ui.log, QStringList{line});
+        EXPECT_TRUE(preview->notice_text().contains(line)) << preview->notice_text().toStdString();
+        EXPECT_EQ(canvas()->picture(), plain);
+    }
 }
 
 TEST_F(PreviewWindowTest, DragReadsTheTitleFileOnceNotOnEveryMotion) {

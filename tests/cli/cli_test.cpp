@@ -18,6 +18,7 @@
 #include "titles/title_list.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 
 #include <csignal>
 #include <signal.h>
+#include <sys/stat.h>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -248,6 +250,9 @@ TEST_F(CliTest, RefusalsGoToStandardErrorWithExitCodeThree) {
 TEST_F(CliTest, ValuesThatCannotBeReadAreUsageErrors) {
     make_titles("t", {"a.txt"});
     write_file(path("readme.md"), "not a title file");
+    write_file(path("stray.json"), R"({"main_color": "black",, "canvas_w": 720})");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", path("device.txt")));
     struct Case {
         QStringList args;
         QString mentioned;
@@ -263,6 +268,7 @@ TEST_F(CliTest, ValuesThatCannotBeReadAreUsageErrors) {
         {{"--main-font", "t", "t"}, "无法加载字体：t（文件夹，不是普通文件）"},
         {{"--small-font", "/dev/zero", "t"}, "cannot load font: /dev/zero (a device, not a regular file)"},
         {{"--settings", "missing.json", "t"}, "missing.json"},
+        {{"--settings", "stray.json", "t"}, "--settings 的设置文件无法读取：stray.json（不是有效的 JSON，文件可能已损坏或不完整）"},
         {{"--bogus", "t"}, "--bogus"},
         {{"--style", "没有这个样式", "t"}, "没有这个样式"},
         {{"--style", "missing.json", "t"}, "missing.json"},
@@ -272,6 +278,8 @@ TEST_F(CliTest, ValuesThatCannotBeReadAreUsageErrors) {
         {{"--keep-base=1", "t"}, "--keep-base"},
         {{"nowhere"}, "nowhere"},
         {{"readme.md"}, "readme.md"},
+        {{"pipe.txt"}, "不是普通文件：pipe.txt / not a regular file: pipe.txt"},
+        {{"device.txt"}, "不是普通文件：device.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -359,6 +367,19 @@ TEST_F(CliTest, OldSettingsInTheHomeFolderStayAsTheyAre) {
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_EQ(read_file(home_cfg), before);
     EXPECT_EQ(entries(home()), QStringList{QFileInfo(home_cfg).fileName()});
+}
+
+TEST_F(CliTest, ADamagedHomeSettingsFileGivesTheDefaultsWithANoticeAndStaysAsItIs) {
+    make_titles("t", {"a.txt"});
+    const QString home_cfg = write_file(cfg_paths_in(home()).current, R"({"canvas_w": 720,, "canvas_h": 1280})");
+    const QByteArray before = read_file(home_cfg);
+
+    const CliRun r = cli({"--out", "out", "t"});
+
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("[提示] 设置文件 %1 无法读取（不是有效的 JSON，文件可能已损坏或不完整），本次使用默认设置。\n").arg(home_cfg));
+    EXPECT_TRUE(r.out.first().endsWith("画布=1080x1920")) << r.out.first().toStdString();
+    EXPECT_EQ(read_file(home_cfg), before);
 }
 
 TEST_F(CliTest, PngsAreByteIdenticalToTheWindowsBatchRun) {

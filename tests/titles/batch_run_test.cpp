@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "render/compose.h"
 #include "settings/compose_from_form.h"
+#include "settings/cfg_fields.h"
 #include "settings/cfg_file.h"
 #include "settings/form_init.h"
 #include "support/recording_ui.h"
@@ -515,6 +516,24 @@ TEST_F(BatchRunTest, ClashingTitlesAreRefusedBeforeTheFolderIsCreated) {
     EXPECT_EQ(lines[11], "……");
     EXPECT_FALSE(QFileInfo::exists(out()));
     EXPECT_EQ(stored_cfg().left_tag, "新标签") << "the settings are saved before the checks";
+}
+
+TEST_F(BatchRunTest, NamesTooLongForTheFileSystemAreRefusedBeforeAnyFileIsWritten) {
+    // 83 three-byte characters: the title file's own name fits (253 bytes), its third copy's
+    // name does not (256 bytes).
+    const QString stem = QString(83, QChar(0x957F));
+    const QStringList files = make_titles("t", {"a.txt", stem + ".txt"});
+    list(files, work.filePath("t"));
+    set(form_name(&StickerConfig::make_variant_copies), "3");
+
+    const BatchResult r = run.generate_pngs();
+
+    EXPECT_EQ(r.outcome, BatchOutcome::Refused);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("以下标题的 PNG 文件名超过 255 字节，已停止生成（没有写出任何文件）：\n"
+                                                  "%1：%2_03.png（256 字节）\n请缩短文件名或后缀后再生成。")
+                                       .arg(files[1], stem));
+    EXPECT_FALSE(QFileInfo::exists(out()));
 }
 
 TEST(BatchFileWriter, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {

@@ -36,13 +36,13 @@ TEST(CsvTableTest, QuotingCases) {
     };
     for (const CsvCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(parse_csv(c.text, 64, 100), c.rows);
+        EXPECT_EQ(parse_csv(c.text, 64, 100).rows, c.rows);
     }
 }
 
 TEST(CsvTableTest, CapsColumnsAndRows) {
     // Cells beyond the column cap are dropped rather than kept.
-    EXPECT_EQ(parse_csv(QStringLiteral("a,b,c,d\n"), 2, 10), (std::vector<QStringList>{{"a", "b"}}));
+    EXPECT_EQ(parse_csv(QStringLiteral("a,b,c,d\n"), 2, 10).rows, (std::vector<QStringList>{{"a", "b"}}));
     try {
         parse_csv(QStringLiteral("1\n2\n3\n"), 4, 2);
         FAIL() << "no error";

@@ -45,7 +45,7 @@ TEST(XlsxTableTest, FirstSheetCellsAsTheSheetShowsThem) {
         {"富文本", "0.1", "TRUE", "公式", "2500"},
         {"7"},
     };
-    EXPECT_EQ(read_xlsx(bytes, 64, 100), expected);
+    EXPECT_EQ(read_xlsx(bytes, 64, 100).rows, expected);
 }
 
 TEST(XlsxTableTest, TheFirstSheetInWorkbookOrderWhateverItsPartIsCalled) {
@@ -61,7 +61,45 @@ TEST(XlsxTableTest, TheFirstSheetInWorkbookOrderWhateverItsPartIsCalled) {
     parts.push_back({"xl/worksheets/sheet2.xml",
                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
                      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>第二个部件</t></is></c></row></sheetData></worksheet>"});
-    EXPECT_EQ(read_xlsx(zip_bytes(parts), 64, 100), (std::vector<QStringList>{{"第二个部件"}}));
+    EXPECT_EQ(read_xlsx(zip_bytes(parts), 64, 100).rows, (std::vector<QStringList>{{"第二个部件"}}));
+}
+
+TEST(XlsxTableTest, TheFirstVisibleWorksheetWithItsPartsFoundThroughTheRelationships) {
+    // A hidden sheet of old titles and a chart sheet come first; the strings live in a part of
+    // another name, and the workbook itself is not where it usually is.
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    auto sheet = [](const QByteArray& cell) {
+        return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">" + cell +
+               "</row></sheetData></worksheet>";
+    };
+    const test::ZipParts parts = {
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"book/main.xml\"/></Relationships>"},
+        {"book/main.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+         "<sheet name=\"旧\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/><sheet name=\"图\" sheetId=\"2\" r:id=\"rId2\"/>"
+         "<sheet name=\"片单\" sheetId=\"3\" r:id=\"rId3\"/></sheets></workbook>"},
+        {"book/_rels/main.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"s/old.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"" + rel + "chartsheet\" Target=\"c/chart.xml\"/>"
+         "<Relationship Id=\"rId3\" Type=\"" + rel + "worksheet\" Target=\"s/now.xml\"/>"
+         "<Relationship Id=\"rId4\" Type=\"" + rel + "sharedStrings\" Target=\"strings.xml\"/></Relationships>"},
+        {"book/s/old.xml", sheet("<c r=\"A1\" t=\"inlineStr\"><is><t>旧标题</t></is></c>")},
+        {"book/c/chart.xml", "<chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"},
+        {"book/s/now.xml", sheet("<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>3</v></c>")},
+        {"book/strings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>乡村振兴</t></si></sst>"},
+    };
+    const TableCells cells = read_xlsx(zip_bytes(parts), 64, 100);
+    EXPECT_EQ(cells.rows, (std::vector<QStringList>{{"乡村振兴"}}));
+    ASSERT_EQ(cells.faults.size(), 1u);
+    EXPECT_EQ(cells.faults[0].column, 1);
+    EXPECT_EQ(cells.faults[0].text, QStringLiteral("引用的共享字符串 3 不存在"));
+
+    test::ZipParts all_hidden = workbook_parts("");
+    all_hidden[1].second.replace("r:id=", "state=\"veryHidden\" r:id=");
+    EXPECT_EQ(reason_of(zip_bytes(all_hidden)), QStringLiteral("工作簿里没有可见的工作表"));
 }
 
 TEST(XlsxTableTest, DamagedAndOversizedWorkbooksAreRefusedWithTheirReason) {
