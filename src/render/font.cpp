@@ -135,24 +135,14 @@ public:
         if (!earlier_file && earlier_face) earlier_file = earlier_face->file();
         bool kept = false;
         if (!file) {
-            try {
-                // A file that failed as it stands now fails again without being read again: a
-                // broken installed face is asked for at every character it would stand in for.
-                if (auto it = failed_.find(file_key); it != failed_.end()) {
-                    if (stamp.ok && it->second.stamp == stamp) throw RenderError(it->second.what);
-                    failed_.erase(it);
-                }
-                try {
-                    file = std::make_shared<const FontFile>(where);  // throws for a file that is no font
-                } catch (const RenderError& e) {
-                    if (stamp.ok) failed_.insert_or_assign(file_key, Failure{stamp, e.what()});
-                    throw;
-                }
+            LoadedFile loaded = load_file(where, file_key, stamp);
+            if (loaded.file) {
+                file = std::move(loaded.file);
                 kept_.erase(file_key);
-            } catch (const RenderError&) {
+            } else {
                 // A font being rewritten or cut short under a run: the bytes read before are our
                 // own, so the titles go on with them rather than fail.
-                if (!earlier_file || changed != ChangedFont::KeepEarlier) throw;
+                if (!earlier_file || changed != ChangedFont::KeepEarlier) throw RenderError(loaded.error);
                 file = std::move(earlier_file);
                 kept = true;
                 failed_.erase(file_key);
@@ -187,6 +177,27 @@ public:
     }
 
 private:
+    // A file as it stands now, or why it does not load.
+    struct LoadedFile {
+        std::shared_ptr<const FontFile> file;
+        std::string error;
+    };
+
+    // A file that failed as it stands now fails again without being read again: a broken
+    // installed face is asked for at every character it would stand in for.
+    LoadedFile load_file(const FontLocation& where, const QString& file_key, const FileStamp& stamp) {
+        if (auto it = failed_.find(file_key); it != failed_.end()) {
+            if (stamp.ok && it->second.stamp == stamp) return {nullptr, it->second.what};
+            failed_.erase(it);
+        }
+        try {
+            return {std::make_shared<const FontFile>(where), {}};  // throws for a file that is no font
+        } catch (const RenderError& e) {
+            if (stamp.ok) failed_.insert_or_assign(file_key, Failure{stamp, e.what()});
+            return {nullptr, e.what()};
+        }
+    }
+
     struct FaceEntry {
         std::shared_ptr<const FontFace> face;
         FileStamp stamp;

@@ -2,6 +2,7 @@
 // selected, 已选 counting rows, per-row names and tags, and a damaged table named in a box.
 
 #include "render/compose.h"
+#include "settings/cfg_fields.h"
 #include "settings/form_actions.h"
 #include "support/encoded_text.h"
 #include "titles/batch_run.h"
@@ -96,6 +97,8 @@ TEST_F(TableListTest, AHintAboutARowNamesTheRow) {
     ctx._title_items = {table};
     ctx.form.set_text(QStringLiteral("var_out_dir"), at("输出"));
     ctx.cfg.user_set_out = 1;
+    // One column, which runs off the canvas as well as into the bar.
+    ctx.form.set_text(form_name(&StickerConfig::main_columns), MAIN_COLUMN_MODES().at(0));
 
     // Fitting on: the long row is shrunk and says which row it was.
     ctx.form.set_flag(QStringLiteral("var_main_auto_shrink"), true);
