@@ -1,5 +1,6 @@
 #include "preview/video_frame.h"
 
+#include "video/av_handles.h"
 #include "video/display_matrix.h"
 
 #include <QFile>
@@ -23,21 +24,6 @@ namespace lt {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct SwsFreer {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
 struct IoFreer {
     void operator()(AVIOContext* io) const {
         if (!io) return;
@@ -45,11 +31,11 @@ struct IoFreer {
         avio_context_free(&io);
     }
 };
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsFreer>;
+using FormatPtr = av::InputPtr;
+using av::CodecPtr;
+using av::FramePtr;
+using av::PacketPtr;
+using av::SwsPtr;
 using IoPtr = std::unique_ptr<AVIOContext, IoFreer>;
 
 // Only the containers of the accepted extensions are opened: a playlist or concatenation
