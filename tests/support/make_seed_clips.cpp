@@ -1,4 +1,5 @@
-// Writes the small clips that seed the video fuzz target:
+// Writes the small clips that seed the video fuzz targets (the background frame, and the
+// probing and splice planning of clips a title is burned into):
 //   make_seed_clips FOLDER
 // Each stays under the fuzzer's input size limit.
 #include "support/test_clips.h"
@@ -23,7 +24,12 @@ int main(int argc, char** argv) {
     small.key_interval = 2;
     lt::test::ClipShape rotated = small;
     rotated.stored_rotated = true;
+    // Long enough for a splice after a two-second opening and its fade.
+    lt::test::ClipShape opening = small;
+    opening.frames = 40;
+    opening.key_interval = 10;
     QString failed;
+    failed += lt::test::write_test_clip(dir.filePath("opening.mp4"), opening);
     failed += lt::test::write_test_clip(dir.filePath("portrait.mp4"), small);
     failed += lt::test::write_test_clip(dir.filePath("rotated.mov"), rotated);
     failed += lt::test::write_test_clip(dir.filePath("keyed.mkv"), small);
