@@ -2,6 +2,8 @@
 
 #include "video/av_handles.h"
 #include "video/display_matrix.h"
+#include "video/media_input.h"
+#include "video/memory_io.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,45 +46,6 @@ constexpr const char* kContainers = "mov,matroska,avi";
 
 [[noreturn]] void fail(const char* reason) { throw VideoError(reason); }
 
-struct MemoryFile {
-    const std::uint8_t* data;
-    std::int64_t size;
-    std::int64_t pos = 0;
-};
-
-int read_memory(void* opaque, std::uint8_t* buf, int buf_size) {
-    auto* m = static_cast<MemoryFile*>(opaque);
-    const std::int64_t n = std::min<std::int64_t>(buf_size, m->size - m->pos);
-    if (n <= 0) return AVERROR_EOF;
-    std::memcpy(buf, m->data + m->pos, static_cast<std::size_t>(n));
-    m->pos += n;
-    return static_cast<int>(n);
-}
-
-std::int64_t seek_memory(void* opaque, std::int64_t offset, int whence) {
-    auto* m = static_cast<MemoryFile*>(opaque);
-    if (whence & AVSEEK_SIZE) return m->size;
-    std::int64_t base = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = m->pos; break;
-    case SEEK_END: base = m->size; break;
-    default: return -1;
-    }
-    if (offset > m->size - base || base + offset < 0) return -1;
-    m->pos = base + offset;
-    return m->pos;
-}
-
-// The stream of moving pictures: cover art stored beside audio does not count.
-int video_stream_index(const AVFormatContext* fmt) {
-    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-        const AVStream* st = fmt->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 Image to_rgba(const AVFrame* f) {
     if (f->width <= 0 || f->height <= 0) fail("画面尺寸无效");
@@ -198,7 +161,7 @@ bool decode_up_to(AVFormatContext* fmt, AVCodecContext* dec, int index, std::int
 
 VideoFrame decode(FormatPtr fmt, double seconds) {
     if (avformat_find_stream_info(fmt.get(), nullptr) < 0) fail("无法读取视频信息");
-    const int index = video_stream_index(fmt.get());
+    const int index = find_video_stream(fmt.get());
     if (index < 0) fail("文件里没有视频画面");
     AVStream* st = fmt->streams[index];
     const AVCodecParameters* par = st->codecpar;
