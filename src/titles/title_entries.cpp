@@ -10,24 +10,36 @@ namespace {
 
 const QString kRowMark = QStringLiteral(" · ");
 
+std::variant<TitleTable, QString> read_table(const QString& path) {
+    try {
+        return read_title_table(path);
+    } catch (const TableError& e) {
+        return e.reason_text;
+    }
+}
+
 }  // namespace
 
 bool is_title_source(const QString& path) { return has_title_ext(path) || is_table_path(path); }
 
-TitleEntries expand_title_entries(const std::vector<QString>& files) {
+TitleEntries expand_title_entries(const std::vector<QString>& files, TableReads* reads) {
     TitleEntries out;
+    TableReads own;
+    TableReads& known = reads ? *reads : own;
     for (const QString& path : files) {
         if (!is_table_path(path)) {
             out.entries.push_back({path, std::nullopt, {}});
             continue;
         }
-        try {
-            TitleTable table = read_title_table(path);
-            for (TableRow& row : table.rows) out.entries.push_back({path, std::move(row), table.notices});
-            out.skipped << table.skipped;
-        } catch (const TableError& e) {
-            out.failures.push_back({path, e.reason_text});
+        auto found = known.find(path);
+        if (found == known.end()) found = known.emplace(path, read_table(path)).first;
+        if (const QString* reason = std::get_if<QString>(&found->second)) {
+            out.failures.push_back({path, *reason});
+            continue;
         }
+        const TitleTable& table = std::get<TitleTable>(found->second);
+        for (const TableRow& row : table.rows) out.entries.push_back({path, row, table.notices});
+        out.skipped << table.skipped;
     }
     return out;
 }

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace lt {
@@ -34,8 +36,13 @@ struct TitleEntries {
     QStringList skipped;                 // table rows left out for a cell that could not be read
 };
 
-// The entries of the listed files, in list order, each table read afresh.
-TitleEntries expand_title_entries(const std::vector<QString>& files);
+// What reading each table gave, by its path as listed: the table, or why it could not be read.
+using TableReads = std::map<QString, std::variant<TitleTable, QString>>;
+
+// The entries of the listed files, in list order. Each table is read afresh, unless reads
+// already holds what reading it gave; what a read gives is added to reads, so one call after
+// another with the same reads reads each table once.
+TitleEntries expand_title_entries(const std::vector<QString>& files, TableReads* reads = nullptr);
 
 // Row texts of the list box: a title file by its name, or "{parent}/{name}" where names repeat;
 // a table row as "{table file name} · {row}：{main title}".
