@@ -4,7 +4,6 @@
 #include "render/compose.h"
 #include "render/font.h"
 #include "settings/cfg_fields.h"
-#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/save_cfg.h"
 #include "titles/batch_file_writer.h"
@@ -233,18 +232,15 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result,
 
 // The titles composed and encoded ahead on the workers, taken in list order.
 struct BatchRun::Ahead {
-    Ahead(std::size_t titles, ComposeParams drawn_with)
+    explicit Ahead(std::size_t titles)
         // A thread more than there are titles would only be started and stopped. A single
         // title is drawn on this thread: handing it to a worker and back would only add two
         // wake-ups.
-        : params(std::move(drawn_with)),
-          threads(titles == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(titles))),
+        : threads(titles == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(titles))),
           keep_canvas(threads > 0),
           pool(std::in_place, threads),
           results(*pool, static_cast<std::size_t>(pool->size()) + 2) {}
 
-    // Every title is drawn with the same parameters: the form cannot change during a run.
-    const ComposeParams params;
     const int threads;
     // Workers keep their canvas from title to title; this thread keeps none after the run.
     const bool keep_canvas;
@@ -262,7 +258,7 @@ void BatchRun::run(const Plan& plan, BatchResult& result) {
     // Titles are composed and encoded ahead on the workers; this thread reads the title files
     // (they depend on the form) and writes files and log lines in list order, so when title k
     // fails no file of a later title has been written.
-    Ahead ahead(plan.entries.size(), compose_params_from_form(ctx_.form));
+    Ahead ahead(plan.entries.size());
     const int total = static_cast<int>(plan.entries.size());
     for (std::size_t k = 0; k < plan.entries.size(); ++k) {
         // Asked only between titles: every title is written with all its files or not at all,
@@ -311,7 +307,9 @@ void BatchRun::queue_titles(const Plan& plan, Ahead& ahead) {
         if (ahead.noticed_files.insert(next.path).second)
             for (const QString& notice : read.notices) lines << hint_line(file_name(next.path), notice);
         const QString entry_named = entry_name(next);
-        const ComposeParams entry_params = with_row_tags(ahead.params, next);
+        // The form cannot change during a run: every title is drawn with its parameters, a
+        // table row with its own cells in place of the form's values where it gives them.
+        const ComposeParams entry_params = compose_params_for_entry(ctx_.form, next);
         const bool keep_overlay = plan.with_clips && !plan.clips[ahead.next_to_start].clip.isEmpty();
         const bool keep_canvas = ahead.keep_canvas;
         ahead.results.submit([entry_params, titles, lines, entry_named, keep_canvas, keep_overlay] {

@@ -2,6 +2,7 @@
 // The entries of the title list: a title file is one entry, a table gives one entry per row
 // with a main title. The list box, the preview and a batch run all go by entries.
 
+#include "common/form_values.h"
 #include "render/compose.h"
 #include "titles/title_table.h"
 
@@ -63,7 +64,8 @@ QString hint_line(const QString& what, const QString& hint);
 // The same entry in another listing: the resolved path, with the row's number for a row.
 QString entry_key(const TitleEntry& entry);
 
-// The row's own bottom tags in place of the form's, where the row gives them.
-ComposeParams with_row_tags(ComposeParams params, const TitleEntry& entry);
+// The form's values as composition parameters, with a table row's own cells in place of the
+// form's values of the fields a table may set, where the row gives them.
+ComposeParams compose_params_for_entry(const FormValues& form, const TitleEntry& entry);
 
 }  // namespace lt

@@ -60,7 +60,8 @@ TEST_F(TableListTest, EachRowIsAnEntryAndADamagedTableIsNamedInABox) {
     EXPECT_EQ(titles.titles.main_title, QStringLiteral("非遗传承"));
     EXPECT_EQ(titles.titles.sub_title, QString());
     EXPECT_EQ(titles.notices, QStringList{QStringLiteral("不是 UTF-8 编码，已按 GB18030 读取。")});
-    EXPECT_EQ(with_row_tags(compose_params_from_form(ctx.form), *entry).right_tag, QStringLiteral("2024,春"));
+    EXPECT_EQ(compose_params_for_entry(ctx.form, *entry).right_tag, QStringLiteral("2024,春"));
+    EXPECT_EQ(ctx.form.text(form_name(&StickerConfig::right_tag)), QStringLiteral("首秒"));  // the form keeps its own
 }
 
 TEST_F(TableListTest, ListingsSharingTheirReadsReadEachTableOnce) {
