@@ -1,4 +1,4 @@
-#include "app/preview_controller.h"
+#include "app/preview_window_life.h"
 
 #include "app/preview_canvas.h"
 #include "app/preview_window.h"
@@ -19,9 +19,6 @@
 
 #include <algorithm>
 #include <limits>
-
-// The preview window's life: opening it where it was, its box size, 1:1 and safe-area options,
-// storing its geometry, and closing it. What it shows is refreshed in preview_controller.cpp.
 
 namespace lt {
 
