@@ -175,7 +175,7 @@ void sort_as_folders_list(std::vector<QString>& items) {
 void TitleListActions::_add_title_files(const QStringList& paths, bool auto_select) {
     QStringList sources = title_sources_among(paths);
     if (sources.isEmpty()) {
-        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("未选择有效的 .txt 文件。"));
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("未选择有效的标题文件（.txt、.csv、.xlsx）。"));
         return;
     }
     // Each table is read once: the reads that check the new tables fill the list too.
@@ -404,7 +404,7 @@ void TitleListActions::restore_list_state(const QString& state) {
 
 void TitleListActions::pick_title_files() {
     const QStringList chosen = ctx_.ui->ask_open_files(
-        QStringLiteral("选择TXT文件（可多选）"), picker_start_folder(ctx_.form),
+        QStringLiteral("选择标题文件（可多选）"), picker_start_folder(ctx_.form),
         {{QStringLiteral("标题文件（TXT、表格）"), QStringLiteral("*.txt;*.csv;*.xlsx")},
          {QStringLiteral("TXT 文件"), QStringLiteral("*.txt")},
          {QStringLiteral("表格"), QStringLiteral("*.csv;*.xlsx")},
