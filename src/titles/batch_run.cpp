@@ -381,6 +381,8 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
         for (const QString& hint : done.hints) ui.log_line(hint_line(name, hint));
     } catch (const ClipStopped&) {
         return false;
+    } catch (const ClipWriteError& e) {
+        throw FileWriteError(QStringLiteral("无法写入 %1（%2）").arg(job.dest, what_of(e)).toStdString());
     } catch (const ClipError& e) {
         ++result.clip_failures;
         ui.log_line(QStringLiteral("[失败] %1：无法读取视频（%2）").arg(QFileInfo(pairing.clip).fileName(), what_of(e)));
