@@ -388,11 +388,11 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
     job.fade = ctx_.cfg.fade_seconds;
     job.reencode_all = ctx_.cfg.reencode_all != 0;
     job.stop_requested = [this] { return stop_->requested(); };
-    job.progress = [&ui](std::int64_t done, std::int64_t total) {
-        ui.progress(static_cast<int>(std::min<std::int64_t>(done, INT32_MAX)),
-                    static_cast<int>(std::min<std::int64_t>(total, INT32_MAX)));
-    };
     const QString name = QFileInfo(job.dest).fileName();
+    const int titles = static_cast<int>(plan.entries.size());
+    job.progress = [&ui, &name, k, titles](std::int64_t done, std::int64_t total) {
+        ui.clip_progress({name, static_cast<int>(k) + 1, titles, done, total});
+    };
     try {
         const ClipDone done = clip_maker_->make(job);
         ++result.clip_count;
@@ -400,6 +400,8 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
         for (const QString& hint : done.hints) ui.log_line(hint_line(name, hint));
     } catch (const ClipStopped&) {
         return false;
+    } catch (const ClipWriteError& e) {
+        throw FileWriteError(QStringLiteral("无法写入 %1（%2）").arg(job.dest, what_of(e)).toStdString());
     } catch (const ClipError& e) {
         ++result.clip_failures;
         ui.log_line(QStringLiteral("[失败] %1：无法读取视频（%2）").arg(QFileInfo(pairing.clip).fileName(), what_of(e)));
