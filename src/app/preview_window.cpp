@@ -79,7 +79,10 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 int PreviewWindow::notice_lines_height() const {
-    const int reserved = kReservedNoticeLines * notice_->fontMetrics().lineSpacing();
+    // Measured on Chinese lines: a fallback face for the Chinese characters makes a line
+    // taller than the label's own font says.
+    const QString sample = QStringList(kReservedNoticeLines, QStringLiteral("[提示] 主标题")).join(QLatin1Char('\n'));
+    const int reserved = notice_->fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, sample).height();
     if (notice_->isHidden()) return reserved;
     // The notices wrap at the canvas's width, which sets the window's.
     const int needed = notice_->heightForWidth(std::max(1, canvas_->sizeHint().width()));
