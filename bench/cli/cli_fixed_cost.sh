@@ -5,7 +5,8 @@
 # Usage: bench/cli/cli_fixed_cost.sh [path/to/title-sticker-cli] [runs]
 # HOME points at a temporary folder, so no settings file of the user is read or written. The
 # title's PNG is rewritten on every run after the first, as when a creator regenerates it.
-# Peak memory is read by GNU time (Debian package "time").
+# Peak memory is read by GNU time (Debian package "time"). The title is "第01集", drawn from its
+# file's name as the default settings do.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cli="${1:-$root/build/title-sticker-cli}"
@@ -16,7 +17,7 @@ runs="${2:-40}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/titles" "$work/batch"
-printf '第01集\n' > "$work/titles/a.txt"
+printf '第01集\n' > "$work/titles/第01集.txt"
 for i in $(seq -w 1 40); do
   printf '山河故人第%s回\n旧梦重温\n' "$i" > "$work/batch/第${i}集.txt"
 done
@@ -35,13 +36,14 @@ peak_kib() {
   cat "$work/peak"
 }
 
-version=() title=() peak=() batch=()
+version=() title=() peak=() vpeak=() batch=()
 for _ in $(seq 1 "$runs"); do
   version+=("$(time_us --version)")
-  title+=("$(time_us --out "$work/out" "$work/titles/a.txt")")
+  title+=("$(time_us --out "$work/out" "$work/titles/第01集.txt")")
 done
 for _ in $(seq 1 $(( (runs + 3) / 4 ))); do
-  peak+=("$(peak_kib --out "$work/out" "$work/titles/a.txt")")
+  peak+=("$(peak_kib --out "$work/out" "$work/titles/第01集.txt")")
+  vpeak+=("$(peak_kib --version)")
   rm -rf "$work/batch-out"
   batch+=("$(time_us --quiet --out "$work/batch-out" "$work/batch")")
 done
@@ -49,7 +51,8 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 
 v=$(median "${version[@]}")
 t=$(median "${title[@]}")
 p=$(median "${peak[@]}")
+vp=$(median "${vpeak[@]}")
 b=$(median "${batch[@]}")
-awk -v v="$v" -v t="$t" -v n="$runs" -v p="$p" -v b="$b" -v m="${#peak[@]}" \
+awk -v v="$v" -v t="$t" -v n="$runs" -v p="$p" -v vp="$vp" -v b="$b" -v m="${#peak[@]}" \
   'BEGIN { printf "--version %.1f ms, one title %.1f ms (medians of %d), ratio %.2f\n", v / 1000, t / 1000, n, t / v;
-           printf "one title peak memory %.1f MB, 40 titles %.1f ms (medians of %d)\n", p / 1024, b / 1000, m }'
+           printf "peak memory: one title %.1f MB, --version %.1f MB; 40 titles %.1f ms (medians of %d)\n", p / 1024, vp / 1024, b / 1000, m }'

@@ -7,6 +7,7 @@
 #include "cli/console_ui.h"
 #include "cli/stop_signals.h"
 #include "common/app_context.h"
+#include "common/parse.h"
 #include "settings/cfg_file.h"
 #include "settings/cfg_file_read.h"
 #include "settings/cfg_load.h"
@@ -17,7 +18,6 @@
 #include "titles/batch_run.h"
 #include "titles/title_files.h"
 #include "titles/title_list.h"
-#include "video/clip_burn.h"
 
 #include <QFileInfo>
 
@@ -35,7 +35,7 @@ void print(std::FILE* stream, const QString& text) {
 
 }  // namespace
 
-int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
+int run_cli(const QStringList& args, std::FILE* out, std::FILE* err, const ClipWriting& clips) {
     CliOptions options;
     TitleSelection titles;
     CfgPaths paths;
@@ -64,6 +64,13 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     AppContext ctx;
     bool home_unreadable = false;
     ctx.cfg = load_cfg_with(paths, [](const StickerConfig&) {}, &home_unreadable);
+    // Clips come from --video or from the settings' video folder. This program leaves them to the
+    // one that writes them before it has said or written anything, so nothing happens twice.
+    if (!clips.maker && (options.video_dir || !trim_ws(ctx.cfg.video_dir).isEmpty())) {
+        const QString reason = clips.hand_over ? clips.hand_over() : QStringLiteral("没有写成片的程序");
+        print(err, QStringLiteral("title-sticker-cli: 无法写成片（%1）\nerror: cannot write clips (see the Chinese text)\n").arg(reason));
+        return kExitFailed;
+    }
     // As the window does, a damaged settings file gives way to the defaults, but not in silence.
     if (home_unreadable) {
         const QString reason = read_cfg_file_object(paths.current, [](std::string_view) { return false; }).reason;
@@ -77,8 +84,7 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err) {
     TitleListActions title_list(ctx);
     FormActions form_actions(ctx);
     BatchRun run(ctx, title_list, form_actions);
-    ClipBurner clips;
-    run.set_clip_maker(&clips);
+    if (clips.maker) run.set_clip_maker(clips.maker);
 
     // Paths on the command line stand for a folder load or an addition in the window: the
     // title folder moves, and an automatic output folder follows it. With --out the automatic

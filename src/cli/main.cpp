@@ -1,42 +1,41 @@
 // title-sticker-cli: the desktop program's batch run from a shell, a scheduled job or a machine
-// without a display.
-#include "cli/cli_run.h"
-
-#include "render/font.h"
+// without a display. Runs that write finished clips go on in title-sticker-cli-video: the video
+// libraries (well over a hundred with their own) would otherwise be loaded and relocated by
+// every run, doubling the start-up time and memory of one title.
+#include "cli/cli_main.h"
+#include "common/io_errors.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include <unistd.h>
 
 namespace {
 
-// Help and version only print; any other command line may draw.
-bool only_prints(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--") break;
-        if (arg == "-h" || arg == "--help" || arg == "--version") return true;
-    }
-    return false;
+char** program_args = nullptr;
+
+// The clip-writing program where the installation puts it, else beside this one (the build
+// tree).
+QString clip_program() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString installed = dir + QStringLiteral("/" LT_CLIP_PROGRAM_FROM_BINDIR "/title-sticker-cli-video");
+    if (::access(QFile::encodeName(installed).constData(), X_OK) == 0) return installed;
+    return dir + QStringLiteral("/title-sticker-cli-video");
+}
+
+QString hand_over() {
+    const QString program = clip_program();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::execv(QFile::encodeName(program).constData(), program_args);
+    return QStringLiteral("%1：%2").arg(program, lt::io_error_reason(errno));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Most runs draw with the installed Chinese font, and finding it costs fontconfig's start-up:
-    // that overlaps reading the settings and the titles instead of delaying the first title.
-    std::jthread font_lookup;
-    if (!only_prints(argc, argv)) font_lookup = lt::find_system_cjk_font_early();
-    QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-    const int code = lt::cli::run_cli(args, stdout, stderr);
-    // Every file is written and closed by now. Ending here skips tearing down the font caches,
-    // Qt and the libraries piece by piece, which the shell would only wait for.
-    if (font_lookup.joinable()) font_lookup.join();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(code);
+    program_args = argv;
+    lt::cli::cli_main(argc, argv, {nullptr, hand_over});
 }

@@ -1,8 +1,7 @@
 #include "render/font_face.h"
 
 #include "render/render_error.h"
-
-#include <QImage>
+#include "render/strike_scale.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -366,8 +365,8 @@ GlyphImage FontFace::render_outline(std::uint32_t glyph, int stroke_width) const
 }
 
 GlyphImage FontFace::render_colour(std::uint32_t glyph, int stroke_width) const {
-    QImage strike;
-    int left = 0, top = 0;
+    std::vector<std::uint8_t> scaled;  // straight RGBA, (x1 - x0) * 4 bytes a row
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     {
         auto lock = file_->lock();
         FT_Face face = file_->ft_face();
@@ -377,25 +376,23 @@ GlyphImage FontFace::render_colour(std::uint32_t glyph, int stroke_width) const 
             return {};
         }
         const FT_Bitmap& bm = face->glyph->bitmap;
-        if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) return {};
-        // FreeType's premultiplied BGRA is QImage's premultiplied ARGB32 in memory.
-        strike = QImage(bm.buffer, static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.pitch,
-                        QImage::Format_ARGB32_Premultiplied)
-                     .copy();
-        left = face->glyph->bitmap_left;
-        top = face->glyph->bitmap_top;
+        if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0 || bm.pitch <= 0) return {};
+        // The strike scaled to the pixel size on its premultiplied pixels, so that transparent
+        // edges take no dark fringe.
+        const double s = bitmap_scale_;
+        const int left = face->glyph->bitmap_left, top = face->glyph->bitmap_top;
+        const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        x0 = static_cast<int>(std::floor(left * s));
+        y0 = static_cast<int>(std::floor(-top * s));
+        x1 = std::max(x0 + 1, static_cast<int>(std::ceil((left + w) * s)));
+        y1 = std::max(y0 + 1, static_cast<int>(std::ceil((-top + h) * s)));
+        scaled = scale_strike(bm.buffer, w, h, bm.pitch, x1 - x0, y1 - y0);
     }
-    // The strike scaled to the pixel size with Qt's smooth (area-averaging) filter, on the
-    // premultiplied pixels so transparent edges take no dark fringe.
-    const double s = bitmap_scale_;
-    const int x0 = static_cast<int>(std::floor(left * s)), y0 = static_cast<int>(std::floor(-top * s));
-    const int x1 = std::max(x0 + 1, static_cast<int>(std::ceil((left + strike.width()) * s)));
-    const int y1 = std::max(y0 + 1, static_cast<int>(std::ceil((-top + strike.height()) * s)));
-    const QImage scaled = strike.scaled(x1 - x0, y1 - y0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_RGBA8888);  // straight RGBA
+    if (scaled.empty()) return {};
+    const auto scaled_row = [&](int y) { return scaled.data() + static_cast<std::size_t>(y - y0) * (x1 - x0) * 4; };
     Mask alpha(PixelRect{x0, y0, x1, y1});
     for (int y = y0; y < y1; ++y) {
-        const uchar* src = scaled.constScanLine(y - y0);
+        const std::uint8_t* src = scaled_row(y);
         std::uint8_t* a = alpha.row(y);
         for (int x = 0; x < x1 - x0; ++x) a[x] = src[4 * x + 3];
     }
@@ -404,7 +401,7 @@ GlyphImage FontFace::render_colour(std::uint32_t glyph, int stroke_width) const 
     if (ink.empty()) return {};
     GlyphImage out{cut(alpha, ink), std::vector<std::uint8_t>(static_cast<std::size_t>(ink.width()) * ink.height() * 4)};
     for (int y = ink.y0; y < ink.y1; ++y)
-        std::copy_n(scaled.constScanLine(y - y0) + 4 * (ink.x0 - x0), 4 * ink.width(),
+        std::copy_n(scaled_row(y) + 4 * (ink.x0 - x0), 4 * ink.width(),
                     out.colour.data() + static_cast<std::size_t>(y - ink.y0) * ink.width() * 4);
     return out;
 }

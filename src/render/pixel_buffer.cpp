@@ -11,33 +11,27 @@ namespace lt {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// From this size on, buffers come straight from the kernel.
+constexpr std::size_t kMappedFrom = std::size_t{2} << 20;
 
-std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
-
-// Whole huge pages at a huge-page boundary: the mapping is made one page longer and trimmed at
-// both ends. Fresh anonymous memory is zero, so nothing is written here.
-std::uint8_t* map_huge(std::size_t mapped) {
-    const std::size_t extra = mapped + kHugePage;
-    void* raw = mmap(nullptr, extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// Fresh anonymous memory is zero, so nothing is written here. Its pages stay 4 KiB, also where
+// the system would give any mapping huge pages: a title touches scattered rows of its canvas,
+// and a row touched in a 2 MiB page makes all of it resident (3 MB of one title's 27), while the
+// faults of small pages cost no measurable time.
+std::uint8_t* map_fresh(std::size_t bytes) {
+    void* raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
-    const auto begin = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = round_up(begin, kHugePage);
-    if (aligned > begin) munmap(raw, aligned - begin);
-    const std::uintptr_t tail = aligned + mapped;
-    if (begin + extra > tail) munmap(reinterpret_cast<void*>(tail), begin + extra - tail);
-    auto* data = reinterpret_cast<std::uint8_t*>(aligned);
-    madvise(data, mapped, MADV_HUGEPAGE);  // only a hint: 4 KiB pages work the same
-    return data;
+    madvise(raw, bytes, MADV_NOHUGEPAGE);
+    return static_cast<std::uint8_t*>(raw);
 }
 
 }  // namespace
 
 PixelBuffer::PixelBuffer(std::size_t bytes) : size_(bytes) {
     if (bytes == 0) return;
-    if (bytes >= kHugePage) {
-        mapped_ = round_up(bytes, kHugePage);
-        data_ = map_huge(mapped_);
+    if (bytes >= kMappedFrom) {
+        mapped_ = bytes;
+        data_ = map_fresh(mapped_);
     } else {
         data_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
         if (!data_) throw std::bad_alloc();

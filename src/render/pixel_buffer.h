@@ -1,7 +1,6 @@
 #pragma once
-// Zeroed pixel memory. Canvases are megabytes, and on a virtual machine every 4 KiB page costs a
-// slow fault when first touched: large buffers come straight from the kernel, already zero, in
-// whole 2 MiB pages, so a canvas that is mostly transparent is never touched where it stays so.
+// Zeroed pixel memory. Canvases are megabytes and mostly transparent: large buffers come straight
+// from the kernel, already zero, in 4 KiB pages, so only the pages drawn on ever become memory.
 
 #include <cstddef>
 #include <cstdint>
