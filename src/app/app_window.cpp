@@ -26,6 +26,7 @@
 #include "titles/batch_run.h"
 #include "titles/drop_paths.h"
 #include "titles/title_list.h"
+#include "video/clip_burn.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -374,6 +375,7 @@ void App::wire_controls() {
     on_click(f.btn_open_preview, [this] { preview_->open_preview_window(); });
     on_click(f.btn_stop, [this] { batch_->request_stop(); });
     add_window_shortcuts(this, f);
+    wire_clips();
 
     // Drags and arrow keys in the preview are steps too, and its window takes the same keys.
     connect(preview_.get(), &PreviewController::user_change_starting, this, [this] { undo_->before_change(); });
@@ -459,6 +461,7 @@ void App::_init_dnd() {
     drop_router_->register_target(form_.lst, DropTarget::List);
     drop_router_->register_target(form_.ent_out, DropTarget::OutDir);
     drop_router_->register_target(form_.ent_bg, DropTarget::Background);
+    drop_router_->register_target(form_.ent_video_dir, DropTarget::VideoDir);
     drop_router_->register_target(this, DropTarget::Window);
 }
 

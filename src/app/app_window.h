@@ -16,6 +16,7 @@ class QSplitter;
 namespace lt {
 
 class BatchRun;
+class ClipBurner;
 class DropActions;
 class DropRouter;
 class FormActions;
@@ -93,6 +94,8 @@ private:
     void _build_ui();
     void _init_dnd();
     void wire_controls();
+    // The video row, and the clip writer plugged into the run.
+    void wire_clips();
     void show_styles();
     // After an undo or redo: the first field it changed in view and focused, fields out of
     // view and the list named in the log.
@@ -105,6 +108,7 @@ private:
     std::unique_ptr<FormActions> form_actions_;
     std::unique_ptr<TitleListActions> title_list_;
     std::unique_ptr<BatchRun> batch_;
+    std::unique_ptr<ClipBurner> clip_burner_;
     std::unique_ptr<DropActions> drops_;
     std::unique_ptr<PreviewController> preview_;
     std::unique_ptr<StyleActions> styles_;

@@ -175,6 +175,39 @@ void add_background_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     outer->addLayout(row);
 }
 
+// The video folder whose clips get the titles burned in, and how long the title stays.
+void add_video_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
+    auto* row = row_layout();
+    row->addWidget(b.label(QStringLiteral("视频文件夹(可选)：")));
+    row->addSpacing(6);
+    f.ent_video_dir = b.entry(QStringLiteral("var_video_dir"), QStringLiteral("视频文件夹(可选)"));
+    f.ent_video_dir->setToolTip(
+        QStringLiteral("与标题同名的视频（.mp4 .mov .m4v .mkv .webm）所在的文件夹；设置后生成时把标题写进视频开头，"
+                       "另存为 输出目录/标题名.mp4"));
+    row->addWidget(f.ent_video_dir, 1);
+    row->addSpacing(6);
+    f.btn_pick_video_dir = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_video_dir"), 6, QStringLiteral("选择视频文件夹"));
+    row->addWidget(f.btn_pick_video_dir);
+    row->addSpacing(6);
+    f.btn_clear_video_dir = b.button(QStringLiteral("清空"), QStringLiteral("btn_clear_video_dir"), 6, QStringLiteral("清空视频文件夹"));
+    row->addWidget(f.btn_clear_video_dir);
+    row->addSpacing(12);
+    row->addWidget(b.label(QStringLiteral("片头时长(秒)：")));
+    row->addSpacing(6);
+    f.ent_opening = b.entry(QStringLiteral("var_opening"), QStringLiteral("片头时长(秒)"), 5);
+    row->addWidget(f.ent_opening);
+    row->addSpacing(12);
+    row->addWidget(b.label(QStringLiteral("淡出(秒)：")));
+    row->addSpacing(6);
+    f.ent_fade = b.entry(QStringLiteral("var_fade"), QStringLiteral("淡出(秒)"), 5);
+    row->addWidget(f.ent_fade);
+    row->addSpacing(12);
+    f.chk_reencode_all = b.check(QStringLiteral("整段重编码"), QStringLiteral("var_reencode_all"));
+    f.chk_reencode_all->setToolTip(QStringLiteral("整段视频重新编码，不只重编码开头几秒（更慢，适合开头拼接后播放有问题的视频）"));
+    row->addWidget(f.chk_reencode_all);
+    outer->addLayout(row);
+}
+
 // The canvas size, and the saved styles beside it.
 void add_canvas_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     QWidget* page = b.page();
@@ -565,6 +598,8 @@ MainForm build_main_form(QWidget* page, QWidget* bottom, FormBinder& binder) {
     add_output_row(b, f, outer);
     outer->addSpacing(8);
     add_background_row(b, f, outer);
+    outer->addSpacing(8);
+    add_video_row(b, f, outer);
     outer->addSpacing(8);
     add_canvas_row(b, f, outer);
     outer->addSpacing(10);
