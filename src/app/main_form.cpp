@@ -573,7 +573,7 @@ void add_log(MainForm& f, QWidget* bottom, QVBoxLayout* outer) {
     f.btn_stop = new QPushButton(QStringLiteral("停止"), frame);
     f.btn_stop->setObjectName(QStringLiteral("btn_stop"));
     f.btn_stop->setAccessibleName(QStringLiteral("停止生成"));
-    f.btn_stop->setToolTip(QStringLiteral("停止生成：写完当前标题后结束，已写出的文件保留"));
+    f.btn_stop->setToolTip(QStringLiteral("停止生成：写完当前标题的PNG后结束，已写出的文件保留；正在写的成片视频立即中止并删除"));
     f.btn_stop->setAutoDefault(false);
     f.btn_stop->setEnabled(false);
     run_row->addSpacing(8);
