@@ -290,94 +290,130 @@ void App::watch_fields() {
         show_colour_swatch(page_->findChild<QLineEdit*>(c.value), c.button);
 }
 
+// One call per group of controls, each a line of its own.
 void App::wire_controls() {
-    const MainForm& f = form_;
-    auto on_click = [this](QPushButton* button, auto fn) { connect(button, &QPushButton::clicked, this, guarded(fn)); };
-    auto refresh = [this] { ctx_.refresh_preview(); };
-    // A change the user makes through a button is one step of the history; write says how it
-    // reached the settings file.
-    auto step = [this](StepWrite write, auto fn) {
-        return [this, write, fn] {
-            undo_->before_change();
-            fn();
-            undo_->after_change(write);
-        };
-    };
-    // A control bound to its value has stored the user's choice before its handler runs.
-    auto after = [this](StepWrite write, auto fn) {
-        return [this, write, fn] {
-            fn();
-            undo_->after_change(write);
-        };
-    };
+    wire_paths();
+    wire_canvas();
+    wire_title_list();
+    wire_switches();
+    wire_pickers();
+    wire_styles();
+    wire_run_row();
+    wire_preview_steps();
+    wire_clips();
+}
 
+void App::on_click(QPushButton* button, std::function<void()> fn) {
+    connect(button, &QPushButton::clicked, this, guarded(std::move(fn)));
+}
+
+std::function<void()> App::as_step(StepWrite write, std::function<void()> fn) {
+    return [this, write, fn = std::move(fn)] {
+        undo_->before_change();
+        fn();
+        undo_->after_change(write);
+    };
+}
+
+std::function<void()> App::after_stored(StepWrite write, std::function<void()> fn) {
+    return [this, write, fn = std::move(fn)] {
+        fn();
+        undo_->after_change(write);
+    };
+}
+
+void App::wire_paths() {
+    const MainForm& f = form_;
     on_click(f.btn_pick_out_dir, [this] { title_list_->pick_out_dir(); });
     connect(f.ent_out, &QLineEdit::textEdited, this,
             [this](const QString& typed) { guarded([this, typed] { title_list_->out_dir_typed(typed); })(); });
     on_click(f.btn_restore_auto_output, [this] { title_list_->restore_auto_output(); });
-    on_click(f.btn_pick_bg, step(StepWrite::None, [this] { preview_->pick_bg(); }));
-    on_click(f.btn_clear_bg, step(StepWrite::None, [this] { preview_->clear_bg(); }));
-    connect(f.ent_bg_time, &QLineEdit::editingFinished, this, guarded(refresh));
+    on_click(f.btn_pick_bg, as_step(StepWrite::None, [this] { preview_->pick_bg(); }));
+    on_click(f.btn_clear_bg, as_step(StepWrite::None, [this] { preview_->clear_bg(); }));
+    connect(f.ent_bg_time, &QLineEdit::editingFinished, this, guarded([this] { ctx_.refresh_preview(); }));
+}
 
+void App::wire_canvas() {
+    const MainForm& f = form_;
     connect(f.cbo_canvas, &QComboBox::textActivated, this,
-            guarded(after(StepWrite::CanvasSize, [this] { form_actions_->_on_canvas_preset_selected(); })));
-    on_click(f.btn_apply_canvas_size, step(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); }));
+            guarded(after_stored(StepWrite::CanvasSize, [this] { form_actions_->_on_canvas_preset_selected(); })));
+    on_click(f.btn_apply_canvas_size, as_step(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); }));
     // Typed and applied with the Enter key: one step, the typing included.
     for (QLineEdit* size : {f.ent_w, f.ent_h})
         connect(size, &QLineEdit::returnPressed, this,
-                guarded(after(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); })));
+                guarded(after_stored(StepWrite::CanvasSize, [this] { form_actions_->apply_canvas_size(); })));
+}
 
+void App::wire_title_list() {
+    const MainForm& f = form_;
     // Filling, emptying and thinning the list are steps of the history like any change of the form.
-    on_click(f.btn_pick_txt_files, step(StepWrite::None, [this] { title_list_->pick_title_files(); }));
-    on_click(f.btn_pick_txt_folder, step(StepWrite::None, [this] { title_list_->pick_title_folder(); }));
-    on_click(f.btn_clear_txt_list, step(StepWrite::None, [this] { title_list_->clear_title_list(); }));
+    on_click(f.btn_pick_txt_files, as_step(StepWrite::None, [this] { title_list_->pick_title_files(); }));
+    on_click(f.btn_pick_txt_folder, as_step(StepWrite::None, [this] { title_list_->pick_title_folder(); }));
+    on_click(f.btn_clear_txt_list, as_step(StepWrite::None, [this] { title_list_->clear_title_list(); }));
     // The user's selections only: the list's own rebuilds select with signals blocked.
     on_user_selection(f.lst, this, guarded([this] { title_list_->_on_list_select(); }));
     connect(f.lst, &QListWidget::itemSelectionChanged, this, guarded([this] { title_list_->show_selection_count(); }));
     // Delete takes the selected entries off the list; their files stay where they are.
     auto* remove = new QShortcut(QKeySequence(Qt::Key_Delete), f.lst, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(remove, &QShortcut::activated, this, guarded([this, step] {
-                if (!batch_->running()) step(StepWrite::None, [this] { title_list_->remove_selected_entries(); })();
+    connect(remove, &QShortcut::activated, this,
+            guarded([this, remove_step = as_step(StepWrite::None, [this] { title_list_->remove_selected_entries(); })] {
+                if (!batch_->running()) remove_step();
             }));
+}
 
+// Check boxes and drop-downs bound to their values: the value is stored, the step closes.
+void App::wire_switches() {
+    const MainForm& f = form_;
+    const auto refresh = [this] { ctx_.refresh_preview(); };
     for (QCheckBox* part : {f.chk_draw_main, f.chk_draw_bottom})
         connect(part, &QCheckBox::clicked, this,
-                guarded(after(StepWrite::None, [this] { form_actions_->_on_toggle_generate_parts(); })));
+                guarded(after_stored(StepWrite::None, [this] { form_actions_->_on_toggle_generate_parts(); })));
     for (QCheckBox* check : {f.chk_use_txt_name, f.chk_bottom_shadow, f.chk_main_shadow, f.chk_main_auto_shrink})
-        connect(check, &QCheckBox::clicked, this, guarded(after(StepWrite::None, refresh)));
+        connect(check, &QCheckBox::clicked, this, guarded(after_stored(StepWrite::None, refresh)));
     for (QCheckBox* check : {f.chk_keep_base_png, f.chk_auto_open})
-        connect(check, &QCheckBox::clicked, this, guarded(after(StepWrite::None, [] {})));
+        connect(check, &QCheckBox::clicked, this, guarded(after_stored(StepWrite::None, [] {})));
     for (QComboBox* choice : {f.cbo_main_layout, f.cbo_main_columns})
-        connect(choice, &QComboBox::textActivated, this, guarded(after(StepWrite::None, refresh)));
+        connect(choice, &QComboBox::textActivated, this, guarded(after_stored(StepWrite::None, refresh)));
+}
 
-    on_click(f.btn_pick_main_font, step(StepWrite::None, [this] { pick_main_font(); }));
-    on_click(f.btn_pick_small_font, step(StepWrite::None, [this] { pick_small_font(); }));
+// Fonts, colours and quick centring: a dialog or a button sets the value, one step each.
+void App::wire_pickers() {
+    const MainForm& f = form_;
+    on_click(f.btn_pick_main_font, as_step(StepWrite::None, [this] { pick_main_font(); }));
+    on_click(f.btn_pick_small_font, as_step(StepWrite::None, [this] { pick_small_font(); }));
     for (const ColorButton& c : f.color_buttons) {
         const QString value = c.value;
-        on_click(c.button, step(StepWrite::None, [this, value] { pick_color(value); }));
+        on_click(c.button, as_step(StepWrite::None, [this, value] { pick_color(value); }));
     }
     for (const QuickCenterButton& q : f.quick_center_buttons) {
         const QString target = q.target, axis = q.axis;
-        on_click(q.button, step(StepWrite::Synced, [this, target, axis] { form_actions_->_quick_center(target, axis); }));
+        on_click(q.button, as_step(StepWrite::Synced, [this, target, axis] { form_actions_->_quick_center(target, axis); }));
     }
+}
 
+void App::wire_styles() {
+    const MainForm& f = form_;
     connect(f.cbo_style, &QComboBox::textActivated, this,
-            guarded(step(StepWrite::Synced, [this] { styles_->choose_style(form_.cbo_style->currentText()); })));
+            guarded(as_step(StepWrite::Synced, [this] { styles_->choose_style(form_.cbo_style->currentText()); })));
     on_click(f.btn_save_style, [this] { styles_->save_as_style(); });
     on_click(f.btn_delete_style, [this] { styles_->delete_style(); });
-    on_click(f.btn_about, [this] { show_about_box(this, ctx_.cfg_path, styles_folder_beside(ctx_.cfg_path)); });
+}
 
+void App::wire_run_row() {
+    const MainForm& f = form_;
+    on_click(f.btn_about, [this] { show_about_box(this, ctx_.cfg_path, styles_folder_beside(ctx_.cfg_path)); });
     on_click(f.btn_open_out_dir, [this] { title_list_->open_out_dir(); });
     on_click(f.btn_save_defaults, [this] { form_actions_->save_defaults(false); });
-    on_click(f.btn_refresh_preview, refresh);
+    on_click(f.btn_refresh_preview, [this] { ctx_.refresh_preview(); });
     on_click(f.btn_generate, [this] { generate_pngs(); });
     on_click(f.btn_generate_selected, [this] { generate_selected_pngs(); });
     on_click(f.btn_open_preview, [this] { preview_->open_preview_window(); });
     on_click(f.btn_stop, [this] { batch_->request_stop(); });
     add_window_shortcuts(this, f);
-    wire_clips();
+}
 
-    // Drags and arrow keys in the preview are steps too, and its window takes the same keys.
+// Drags and arrow keys in the preview are steps too, and its window takes the same keys.
+void App::wire_preview_steps() {
     connect(preview_.get(), &PreviewController::user_change_starting, this, [this] { undo_->before_change(); });
     connect(preview_.get(), &PreviewController::user_change_done, this,
             [this](bool saved) { undo_->after_change(saved ? StepWrite::Synced : StepWrite::None); });

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+class QPushButton;
 class QSplitter;
 
 #include <functional>
@@ -28,6 +29,7 @@ class StyleActions;
 class TitleListActions;
 class UndoBinding;
 struct FormStep;
+enum class StepWrite;
 
 // "澜亭字幕坊", two spaces and the publisher's address.
 QString APP_TITLE();
@@ -93,7 +95,22 @@ private:
     void fit_split();
     void _build_ui();
     void _init_dnd();
+    // Binds each control to its operation, by what the controls are.
     void wire_controls();
+    void wire_paths();          // output folder and preview background
+    void wire_canvas();         // canvas size and presets
+    void wire_title_list();     // the list's buttons, selection and Delete
+    void wire_switches();       // check boxes and drop-downs bound to their values
+    void wire_pickers();        // fonts, colours, quick centring
+    void wire_styles();         // the 样式 row
+    void wire_run_row();        // 生成PNG, 停止, 打开预览, 保存默认, 关于, ...
+    void wire_preview_steps();  // drags and keys in the preview as history steps
+    // A click runs fn; a failure it throws is reported, never unwound through Qt's loop.
+    void on_click(QPushButton* button, std::function<void()> fn);
+    // fn as one step of the history; write says how it reached the settings file.
+    std::function<void()> as_step(StepWrite write, std::function<void()> fn);
+    // fn after a control bound to its value has stored the user's choice; it closes the step.
+    std::function<void()> after_stored(StepWrite write, std::function<void()> fn);
     // The video row, and the clip writer plugged into the run.
     void wire_clips();
     void show_styles();

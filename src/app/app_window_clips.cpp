@@ -18,17 +18,9 @@ void App::wire_clips() {
     batch_->set_clip_maker(clip_burner_.get());
 
     // Choosing or emptying the folder is one step of the history, as the background's is.
-    auto step = [this](auto fn) {
-        return guarded([this, fn] {
-            undo_->before_change();
-            fn();
-            undo_->after_change(StepWrite::None);
-        });
-    };
-    connect(form_.btn_pick_video_dir, &QPushButton::clicked, this, step([this] { pick_video_folder(ctx_); }));
-    connect(form_.btn_clear_video_dir, &QPushButton::clicked, this, step([this] { clear_video_folder(ctx_); }));
-    // The check button has stored the user's choice before this runs.
-    connect(form_.chk_reencode_all, &QCheckBox::clicked, this, guarded([this] { undo_->after_change(StepWrite::None); }));
+    on_click(form_.btn_pick_video_dir, as_step(StepWrite::None, [this] { pick_video_folder(ctx_); }));
+    on_click(form_.btn_clear_video_dir, as_step(StepWrite::None, [this] { clear_video_folder(ctx_); }));
+    connect(form_.chk_reencode_all, &QCheckBox::clicked, this, guarded(after_stored(StepWrite::None, [] {})));
 }
 
 }  // namespace lt

@@ -556,7 +556,7 @@ void add_run_row(Builder& b, MainForm& f, QWidget* bottom, QVBoxLayout* outer) {
     f.btn_save_defaults = add(QStringLiteral("保存默认"), QStringLiteral("btn_save_defaults"), 8);
     f.btn_refresh_preview = add(QStringLiteral("刷新预览"), QStringLiteral("btn_refresh_preview"), 8);
     f.btn_generate_selected = add(QStringLiteral("生成所选"), QStringLiteral("btn_generate_selected"), 8);
-    f.btn_generate_selected->setToolTip(QStringLiteral("只为列表中选中的TXT生成PNG（Ctrl/Shift 点击可多选，Ctrl+A 全选）"));
+    f.btn_generate_selected->setToolTip(QStringLiteral("只为列表中选中的标题生成PNG（Ctrl/Shift 点击可多选，Ctrl+A 全选）"));
     f.btn_generate = add(QStringLiteral("生成PNG"), QStringLiteral("btn_generate"), 8);
     f.btn_open_preview = add(QStringLiteral("打开预览"), QStringLiteral("btn_open_preview"), 8);
     v->addLayout(row);

@@ -1,7 +1,10 @@
 #include "app/preview_canvas.h"
 
+#include "preview/scroll_bars.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -20,8 +23,9 @@ const QColor kGuideText(255, 255, 255, 230);
 PreviewCanvas::PreviewCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Shown only while the picture does not fit (update_scroll_bars), inside the box.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette pal = viewport()->palette();
     pal.setColor(viewport()->backgroundRole(), kCanvasBackground);
     viewport()->setPalette(pal);
@@ -32,12 +36,13 @@ void PreviewCanvas::set_requested_size(int w, int h) {
     requested_ = QSize(std::clamp(w, 0, QWIDGETSIZE_MAX), std::clamp(h, 0, QWIDGETSIZE_MAX));
     setFixedSize(sizeHint());
     updateGeometry();
+    update_scroll_bars();
 }
 
 QSize PreviewCanvas::sizeHint() const {
+    // The box alone: a scroll bar, when one is needed, takes its room inside the box.
     const int fw = 2 * frameWidth();
-    return QSize(requested_.width() + verticalScrollBar()->sizeHint().width() + fw,
-                 requested_.height() + horizontalScrollBar()->sizeHint().height() + fw);
+    return QSize(requested_.width() + fw, requested_.height() + fw);
 }
 
 void PreviewCanvas::show_picture(const QImage& picture) {
@@ -62,7 +67,15 @@ void PreviewCanvas::set_scroll_region(int w, int h) {
 }
 
 void PreviewCanvas::update_scroll_bars() {
-    const QSize vp = viewport()->size();
+    // Changing a bar's policy lays the viewport out again, which calls back here through
+    // resizeEvent while the scroll area is still laying out the old pair of bars.
+    if (updating_bars_) return;
+    const QScopedValueRollback<bool> updating(updating_bars_, true);
+    const ScrollBars bars = scroll_bars_for(requested_, region_, verticalScrollBar()->sizeHint().width());
+    const auto policy = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    if (horizontalScrollBarPolicy() != policy(bars.horizontal)) setHorizontalScrollBarPolicy(policy(bars.horizontal));
+    if (verticalScrollBarPolicy() != policy(bars.vertical)) setVerticalScrollBarPolicy(policy(bars.vertical));
+    const QSize vp = bars.visible;
     horizontalScrollBar()->setPageStep(vp.width());
     verticalScrollBar()->setPageStep(vp.height());
     horizontalScrollBar()->setSingleStep(10);

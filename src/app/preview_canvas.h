@@ -1,7 +1,8 @@
 #pragma once
 // The preview's drawing surface: one picture at the canvas origin on a dark background, a
-// scroll region, two scroll bars that follow the view and move it, and the left-button press,
-// motion and release in canvas coordinates (scroll offset included).
+// scroll region, scroll bars (only while the picture does not fit) that follow the view and
+// move it, and the left-button press, motion and release in canvas coordinates (scroll offset
+// included).
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -18,7 +19,7 @@ class PreviewCanvas : public QAbstractScrollArea {
 public:
     explicit PreviewCanvas(QWidget* parent = nullptr);
 
-    // The size of the visible area, scroll bars not included.
+    // The box the picture is shown in; a scroll bar, when one is needed, takes its room inside it.
     void set_requested_size(int w, int h);
     QSize requested_size() const { return requested_; }
 
@@ -70,6 +71,7 @@ private:
     std::vector<Guide> guides_;
     QSize region_{0, 0};
     QSize requested_{0, 0};
+    bool updating_bars_ = false;
 };
 
 }  // namespace lt

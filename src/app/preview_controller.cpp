@@ -99,7 +99,7 @@ void PreviewController::_refresh_preview() {
         const QString key = entry_key(*entry);
         if (!dragging || !drag_titles_ || drag_titles_->first != key) drag_titles_.emplace(key, list_.titles_for_entry(*entry));
         const QStringList read_notices = drag_titles_->second.notices;
-        ComposedOverlay now{with_row_tags(compose_params_from_form(ctx_.form), *entry), drag_titles_->second.titles, {}, {}};
+        ComposedOverlay now{compose_params_for_entry(ctx_.form, *entry), drag_titles_->second.titles, {}, {}};
         if (!dragging) drag_titles_.reset();
         Overlay overlay = _compose_overlay(now.params, now.titles.main_title, now.titles.sub_title, std::move(spent_));
         now.main_reach = overlay.main_reach;

@@ -9,6 +9,7 @@
 #include "preview/overlay_damage.h"
 #include "preview/preview_renderer.h"
 #include "preview/preview_transform.h"
+#include "preview/window_placement.h"
 #include "settings/form_actions.h"
 #include "titles/title_list.h"
 
@@ -102,6 +103,8 @@ private:
     QSize preview_frame_size() const;
     void fit_box_beside_owner();
     void place_beside_owner();
+    void move_to(const PreviewPlace& place);
+    bool owner_awaits_window_manager() const;
     QList<QRect> rows_kept_clear() const;
     void _apply_preview_box();
     // The box the settings hold, each side clamped into int.
@@ -141,6 +144,12 @@ private:
     std::optional<ComposedOverlay> shown_;
     bool refreshing_for_motion_ = false;
     Overlay spent_;  // the last overlay, whose canvas the next composition draws on
+    // Waits for the window manager to place the main window before a first opening: at most
+    // kOwnerWaitsAtMost of kOwnerWaitMs each in the main window's life.
+    static constexpr int kOwnerWaitMs = 50;
+    static constexpr int kOwnerWaitsAtMost = 40;
+    int owner_waits_ = 0;
+    bool open_pending_ = false;
 };
 
 }  // namespace lt

@@ -51,22 +51,49 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(10, 8, 10, 8);
     grid->setSpacing(0);
-    // The canvas carries its two scroll bars at its right and bottom edges.
+    // The canvas keeps any scroll bar inside its box.
     canvas_ = new PreviewCanvas(frame);
     grid->addWidget(canvas_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
     root->addWidget(frame, 1);
 
-    notice_ = new QLabel(this);
+    // The notice lines have a place of their own, kept while no notice shows, so the window
+    // does not change its height as notices come and go while typing or reading a video.
+    notice_box_ = new QWidget(this);
+    auto* notice_layout = new QVBoxLayout(notice_box_);
+    notice_layout->setContentsMargins(10, 0, 10, 8);
+    notice_layout->setSpacing(0);
+    notice_ = new QLabel(notice_box_);
     notice_->setObjectName(QStringLiteral("preview_notice"));
     notice_->setAccessibleName(QStringLiteral("预览提示"));
     notice_->setWordWrap(true);
     notice_->setTextFormat(Qt::PlainText);
-    notice_->setContentsMargins(10, 0, 10, 8);
+    notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notice_->setStyleSheet(QStringLiteral("color: #b35c00;"));
     notice_->hide();
-    root->addWidget(notice_);
+    notice_layout->addWidget(notice_, 0, Qt::AlignTop);
+    notice_layout->addStretch(1);
+    root->addWidget(notice_box_);
+    fit_notice_box();
+}
+
+int PreviewWindow::notice_lines_height() const {
+    // Measured on Chinese lines: a fallback face for the Chinese characters makes a line
+    // taller than the label's own font says.
+    const QString sample = QStringList(kReservedNoticeLines, QStringLiteral("[提示] 主标题")).join(QLatin1Char('\n'));
+    const int reserved = notice_->fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, sample).height();
+    if (notice_->isHidden()) return reserved;
+    // The notices wrap at the canvas's width, which sets the window's.
+    const int needed = notice_->heightForWidth(std::max(1, canvas_->sizeHint().width()));
+    return std::max(reserved, needed);
+}
+
+bool PreviewWindow::fit_notice_box() {
+    const int height = notice_lines_height() + 8;
+    if (notice_box_->minimumHeight() == height && notice_box_->maximumHeight() == height) return false;
+    notice_box_->setFixedHeight(height);
+    return true;
 }
 
 void PreviewWindow::set_notices(const QString& source, const QStringList& lines) {
@@ -75,11 +102,10 @@ void PreviewWindow::set_notices(const QString& source, const QStringList& lines)
     QStringList all;
     for (const auto& [from, text] : notices_) all += text;
     notice_->setText(all.join(QLatin1Char('\n')));
-    const bool was_shown = !notice_->isHidden();
     notice_->setVisible(!all.isEmpty());
-    // The window's size is fixed to its contents: the notice line adds its height and gives it
-    // back, rather than leaving an empty strip once it goes.
-    if (was_shown != !notice_->isHidden() && layout()) {
+    // Only notices longer than the lines kept for them change the window's height (its size is
+    // fixed to its contents), and give the height back once they go.
+    if (fit_notice_box() && layout()) {
         layout()->activate();
         const int wrapped = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0;
         setFixedHeight(std::max(wrapped, layout()->totalMinimumSize().height()));
@@ -89,6 +115,7 @@ void PreviewWindow::set_notices(const QString& source, const QStringList& lines)
 void PreviewWindow::fit_controls_to(int box_width) {
     // The canvas frame has 10 px on each side.
     arrange_controls(box_width + 20 < one_row_width_);
+    fit_notice_box();
 }
 
 void PreviewWindow::arrange_controls(bool two_rows) {

@@ -31,7 +31,8 @@ public:
     PreviewCanvas* canvas() const { return canvas_; }
 
     // The notice line under the canvas: hints from several sources (the composition, safe areas,
-    // ...), each source's lines replacing its earlier ones; hidden while no source has any.
+    // ...), each source's lines replacing its earlier ones; hidden while no source has any, its
+    // room (two lines) kept.
     void set_notices(const QString& source, const QStringList& lines);
     QLabel* notice_label() const { return notice_; }
 
@@ -49,6 +50,12 @@ protected:
 
 private:
     void arrange_controls(bool two_rows);
+    // The notices' height: the lines kept for them, or more for a longer notice.
+    int notice_lines_height() const;
+    // Gives the notices' place that height; whether it changed.
+    bool fit_notice_box();
+
+    static constexpr int kReservedNoticeLines = 2;
 
     QLabel* size_label_;
     QComboBox* size_combo_;
@@ -56,6 +63,7 @@ private:
     QCheckBox* safe_area_check_;
     QPushButton* close_button_;
     PreviewCanvas* canvas_;
+    QWidget* notice_box_;
     QLabel* notice_;
     QHBoxLayout* top_row_;
     QHBoxLayout* second_row_;

@@ -1,4 +1,4 @@
-#include "app/preview_controller.h"
+#include "app/preview_window_life.h"
 
 #include "app/preview_canvas.h"
 #include "app/preview_window.h"
@@ -16,12 +16,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
-
-// The preview window's life: opening it where it was, its box size, 1:1 and safe-area options,
-// storing its geometry, and closing it. What it shows is refreshed in preview_controller.cpp.
 
 namespace lt {
 
@@ -37,11 +36,31 @@ QSize PreviewController::stored_preview_box() const {
     return {to_int(ctx_.cfg.preview_box_w), to_int(ctx_.cfg.preview_box_h)};
 }
 
+bool PreviewController::owner_awaits_window_manager() const {
+    // A window manager places and frames the main window between showing it and exposing it;
+    // its frame geometry is where it really stands only after that. A hidden main window (the
+    // tests') is placed by nobody.
+    if (!owner_ || !owner_->isVisible()) return false;
+    const QWindow* handle = owner_->windowHandle();
+    return handle && !handle->isExposed();
+}
+
 void PreviewController::open_preview_window() {
     if (window_) {
         window_->raise();
         window_->activateWindow();
         _refresh_preview();
+        return;
+    }
+    if (owner_awaits_window_manager() && owner_waits_ < kOwnerWaitsAtMost) {
+        ++owner_waits_;
+        if (!open_pending_) {
+            open_pending_ = true;
+            QTimer::singleShot(kOwnerWaitMs, this, [this] {
+                open_pending_ = false;
+                open_preview_window();
+            });
+        }
         return;
     }
     try {
@@ -116,13 +135,19 @@ void PreviewController::fit_box_beside_owner() {
     ctx_.cfg.preview_box_h = boxes[place.frame].height();
     _apply_preview_box();
     set_combo_text(window_->size_combo(), QStringLiteral("%1x%2").arg(ctx_.cfg.preview_box_w).arg(ctx_.cfg.preview_box_h));
-    window_->move(place.at);
+    move_to(place);
 }
 
 void PreviewController::place_beside_owner() {
     if (!window_ || !owner_ || !owner_->screen()) return;
-    window_->move(place_beside(owner_->frameGeometry(), rows_kept_clear(), preview_frame_size(),
-                               owner_->screen()->availableGeometry()));
+    move_to(place_first_preview(owner_->frameGeometry(), rows_kept_clear(), {preview_frame_size()},
+                                owner_->screen()->availableGeometry()));
+}
+
+void PreviewController::move_to(const PreviewPlace& place) {
+    // The main window steps aside where that makes room beside it; both moves place frames.
+    if (place.main_at != owner_->frameGeometry().topLeft()) owner_->move(place.main_at);
+    window_->move(place.at);
 }
 
 void PreviewController::build_window() {

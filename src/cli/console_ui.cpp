@@ -36,7 +36,20 @@ void ConsoleUi::progress(int done, int total) {
         erase_progress();
         return;
     }
-    const QByteArray line = QStringLiteral("\r生成 / writing %1/%2").arg(done).arg(total).toUtf8();
+    show_progress(QStringLiteral("生成 / writing %1/%2").arg(done).arg(total));
+}
+
+void ConsoleUi::clip_progress(const ClipProgress& p) {
+    if (!progress_on_terminal_) return;
+    // One substitution pass: a clip named with "%1" must not take the later values.
+    show_progress(QStringLiteral("成片 / clip %1/%2 %3  帧 / frames %4/%5")
+                      .arg(QString::number(p.title), QString::number(p.titles), p.clip,
+                           QString::number(p.frames_done), QString::number(p.frames_total)));
+}
+
+// Rewrites the one line in place; what a longer line before left beyond it is cleared.
+void ConsoleUi::show_progress(const QString& text) {
+    const QByteArray line = "\r" + text.toUtf8() + "\033[K";
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), err_);
     std::fflush(err_);
     progress_shown_ = true;

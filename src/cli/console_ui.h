@@ -18,8 +18,10 @@ public:
     void message(MessageKind kind, const QString& title, const QString& text) override;
     void log_line(const QString& text) override;
     void progress(int done, int total) override;
+    void clip_progress(const ClipProgress& p) override;
 
 private:
+    void show_progress(const QString& text);
     void erase_progress();
     void write_line(std::FILE* stream, const QString& text);
 

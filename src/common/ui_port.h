@@ -6,13 +6,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace lt {
 
 enum class MessageKind { Info, Warning, Error };
+
+// Where the clip being written has got to during a batch run.
+struct ClipProgress {
+    QString clip;                 // the file being written ("第03集.mp4")
+    int title = 0;                // its title, counted from 1
+    int titles = 0;               // of that many in the run
+    std::int64_t frames_done = 0;
+    std::int64_t frames_total = 0;
+};
 
 // One filter of a file dialog: its name and its patterns separated by ';' ("*.ttf;*.ttc").
 struct FileFilter {
@@ -45,6 +57,11 @@ public:
     virtual void clear_log() = 0;
     // Files done of all during a batch run; total 0 hides the progress.
     virtual void progress(int done, int total) { (void)done; (void)total; }
+    // A clip being written; unless the desktop shows more, the progress counts its frames.
+    virtual void clip_progress(const ClipProgress& p) {
+        const auto narrow = [](std::int64_t n) { return static_cast<int>(std::clamp<std::int64_t>(n, 0, std::numeric_limits<int>::max())); };
+        progress(narrow(p.frames_done), narrow(p.frames_total));
+    }
 
     // Dialogs; an empty answer means cancelled.
     virtual QStringList ask_open_files(const QString& title, const QString& dir, const QList<FileFilter>& filters) = 0;

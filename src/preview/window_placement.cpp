@@ -1,6 +1,7 @@
 #include "preview/window_placement.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,21 @@ int top_beside(const QRect& main, const QSize& size, const QRect& available) {
 std::pair<QPoint, QPoint> right_and_left(const QRect& main, const QSize& size, const QRect& available) {
     const int top = top_beside(main, size, available);
     return {QPoint(main.right() + 1 + kGap, top), QPoint(main.left() - kGap - size.width(), top)};
+}
+
+// How far the main window moves sideways, the least distance, so that a frame of this size fits
+// beside it inside available; nothing when the two do not fit side by side.
+std::optional<int> shift_for_room(const QRect& main, const QSize& size, const QRect& available) {
+    if (size.height() > available.height() || main.width() + kGap + size.width() > available.width()) return std::nullopt;
+    const int to_right = std::min(0, available.right() + 1 - size.width() - kGap - (main.right() + 1));
+    const int to_left = std::max(0, available.left() + size.width() + kGap - main.left());
+    return std::abs(to_left) < std::abs(to_right) ? to_left : to_right;
+}
+
+QList<QRect> translated(const QList<QRect>& rects, int dx) {
+    QList<QRect> moved;
+    for (const QRect& r : rects) moved << r.translated(dx, 0);
+    return moved;
 }
 
 }  // namespace
@@ -94,19 +110,25 @@ QPoint place_beside(const QRect& main, const QList<QRect>& keep_clear, const QSi
 
 PreviewPlace place_first_preview(const QRect& main, const QList<QRect>& keep_clear, const QList<QSize>& frames,
                                  const QRect& available) {
-    if (frames.isEmpty()) return {};
+    if (frames.isEmpty()) return {0, {}, main.topLeft()};
     if (const auto beside = largest_fitting_beside(main, frames, available))
-        return {*beside, place_beside(main, keep_clear, frames[*beside], available)};
+        return {*beside, place_beside(main, keep_clear, frames[*beside], available), main.topLeft()};
     std::vector<qsizetype> by_area(static_cast<std::size_t>(frames.size()));
     for (qsizetype i = 0; i < frames.size(); ++i) by_area[static_cast<std::size_t>(i)] = i;
     auto area = [&](qsizetype i) { return static_cast<long long>(frames[i].width()) * frames[i].height(); };
     std::stable_sort(by_area.begin(), by_area.end(), [&](qsizetype a, qsizetype b) { return area(a) > area(b); });
     for (const qsizetype i : by_area) {
+        if (const auto dx = shift_for_room(main, frames[i], available)) {
+            const QRect moved = main.translated(*dx, 0);
+            return {i, place_beside(moved, translated(keep_clear, *dx), frames[i], available), moved.topLeft()};
+        }
+    }
+    for (const qsizetype i : by_area) {
         const QPoint at = place_beside(main, keep_clear, frames[i], available);
-        if (!covers_any(QRect(at, frames[i]), keep_clear)) return {i, at};
+        if (!covers_any(QRect(at, frames[i]), keep_clear)) return {i, at, main.topLeft()};
     }
     const qsizetype smallest = by_area.back();
-    return {smallest, place_beside(main, keep_clear, frames[smallest], available)};
+    return {smallest, place_beside(main, keep_clear, frames[smallest], available), main.topLeft()};
 }
 
 }  // namespace lt

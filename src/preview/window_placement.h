@@ -1,6 +1,7 @@
 #pragma once
 // Where the preview window opens: beside the main window when the screen has room for it
-// there, else where it covers the least of the main window, always inside the screen.
+// there (moving the main window aside when that makes the room), else where it covers the
+// least of the main window, always inside the screen.
 
 #include <QList>
 #include <QPoint>
@@ -29,12 +30,16 @@ QPoint place_beside(const QRect& main, const QList<QRect>& keep_clear, const QSi
 // Whether a frame at this place covers any of keep_clear.
 bool covers_any(const QRect& frame, const QList<QRect>& keep_clear);
 
-// A first opening: which of the offered frames (all of the canvas's shape) and where. The
-// largest with room beside the main window; without room beside, the largest whose place covers
-// none of keep_clear; when every one would, the smallest, where it covers the least.
+// A first opening: which of the offered frames (all of the canvas's shape) and where, and where
+// the main window's frame goes (main_at; its own place when it stays). The largest with room
+// beside the main window; else the largest that has room beside it once the main window moves
+// sideways, by the least distance (a window manager centres a new window, leaving a narrow
+// strip on each side); else the largest whose place covers none of keep_clear; when every one
+// would, the smallest, where it covers the least.
 struct PreviewPlace {
     qsizetype frame = 0;
     QPoint at;
+    QPoint main_at;
 };
 PreviewPlace place_first_preview(const QRect& main, const QList<QRect>& keep_clear, const QList<QSize>& frames,
                                  const QRect& available);

@@ -12,25 +12,29 @@ using K = FieldKind;
 
 template <class M>
 CfgField record(const char* key, M member, unsigned traits = 0) {
-    return {key, member, nullptr, K::Record, 0, 0, "", traits, nullptr};
+    return {key, member, nullptr, K::Record, 0, 0, "", traits, nullptr, nullptr};
 }
 template <class M>
 CfgField shown(const char* key, M member, const char* form, K kind, unsigned traits = 0) {
-    return {key, member, form, kind, 0, 0, "", traits, nullptr};
+    return {key, member, form, kind, 0, 0, "", traits, nullptr, nullptr};
+}
+// A text a title table's row may give in a column of its own, for that row alone.
+CfgField table_text(const char* key, TextMember member, const char* form, const char16_t* column) {
+    return {key, member, form, K::Text, 0, 0, "", 0, nullptr, column};
 }
 CfgField colour(const char* key, TextMember member, const char* form, const char* hint) {
-    return {key, member, form, K::Colour, 0, 0, hint, 0, nullptr};
+    return {key, member, form, K::Colour, 0, 0, hint, 0, nullptr, nullptr};
 }
 CfgField choice(const char* key, TextMember member, const char* form, const QStringList& (*choices)()) {
-    return {key, member, form, K::Choice, 0, 0, "", 0, choices};
+    return {key, member, form, K::Choice, 0, 0, "", 0, choices, nullptr};
 }
 CfgField whole(const char* key, WholeMember member, const char* form, double lo, double hi, const char* hint,
                unsigned traits = 0) {
-    return {key, member, form, K::Whole, lo, hi, hint, traits, nullptr};
+    return {key, member, form, K::Whole, lo, hi, hint, traits, nullptr, nullptr};
 }
 CfgField real(const char* key, RealMember member, const char* form, double lo, double hi, const char* hint,
               unsigned traits = 0) {
-    return {key, member, form, K::Real, lo, hi, hint, traits, nullptr};
+    return {key, member, form, K::Real, lo, hi, hint, traits, nullptr, nullptr};
 }
 // A position as a fraction of the canvas.
 CfgField ratio(const char* key, RealMember member, const char* form, const char* hint) {
@@ -82,9 +86,9 @@ std::span<const CfgField> cfg_fields() {
         choice("canvas_preset", &C::canvas_preset, "var_canvas_preset", &CANVAS_PRESETS),
         shown("gen_main", &C::gen_main, "var_draw_main", K::Flag),
         shown("gen_bottom", &C::gen_bottom, "var_draw_bottom", K::Flag),
-        shown("left_tag", &C::left_tag, "var_left", K::Text),
-        shown("right_tag", &C::right_tag, "var_right", K::Text),
-        shown("seal_text", &C::seal_text, "var_seal", K::Text),
+        table_text("left_tag", &C::left_tag, "var_left", u"底部左"),
+        table_text("right_tag", &C::right_tag, "var_right", u"底部右"),
+        table_text("seal_text", &C::seal_text, "var_seal", u"印章字"),
         shown("main_font", &C::main_font, "var_main_font", K::Text),
         shown("small_font", &C::small_font, "var_small_font", K::Text),
         whole("main_size", &C::main_size, "var_main_size", 20, 600, "主标题字号，像素，%1"),

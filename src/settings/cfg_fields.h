@@ -54,11 +54,15 @@ struct CfgField {
     unsigned traits = 0;
     // Choice: the drop-down's items; the first is shown while the record holds an empty text.
     const QStringList& (*choices)() = nullptr;
+    // The column of a title table whose filled cell replaces the form's value for that row
+    // alone (底部左 …); null when a table cannot set the field.
+    const char16_t* table_column = nullptr;
 
     bool in_style() const { return (traits & NOT_IN_STYLE) == 0; }
     bool synced() const { return form != nullptr && (traits & NOT_SYNCED) == 0; }
     bool in_history() const { return form != nullptr && (traits & NOT_IN_HISTORY) == 0; }
     bool is_number() const { return kind == FieldKind::Whole || kind == FieldKind::Real; }
+    bool set_by_table_rows() const { return table_column != nullptr; }
 };
 
 std::span<const CfgField> cfg_fields();

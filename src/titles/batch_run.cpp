@@ -4,7 +4,6 @@
 #include "render/compose.h"
 #include "render/font.h"
 #include "settings/cfg_fields.h"
-#include "settings/compose_from_form.h"
 #include "render/png_writer.h"
 #include "settings/save_cfg.h"
 #include "titles/batch_file_writer.h"
@@ -231,97 +230,117 @@ std::optional<BatchRun::Plan> BatchRun::check(BatchResult& result,
     return plan;
 }
 
-void BatchRun::run(const Plan& plan, BatchResult& result) {
-    UiPort& ui = *ctx_.ui;
-    const std::vector<QString>& files = plan.files;
-    const std::vector<TitleEntry>& entries = plan.entries;
-    ui.clear_log();
-    if (!plan.save_failure.isEmpty()) ui.log_line(plan.save_failure);  // still worth knowing once the run starts
-    QString title_folder = trim_ws(ctx_.form.text(form_name(&StickerConfig::txt_dir)));
-    if (title_folder.isEmpty()) title_folder = parent_folder(files.front());
-    // One substitution pass: a folder name holding "%2" must not take the later values.
-    ui.log_line(QStringLiteral("[开始] 标题文件夹=%1  选中=%2  输出=%3  画布=%4x%5")
-                    .arg(title_folder, QString::number(entries.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
-                         QString::number(ctx_.cfg.canvas_h)));
-    for (const QString& row : plan.skipped_rows) ui.log_line(QStringLiteral("[提示] %1").arg(row));
+// The titles composed and encoded ahead on the workers, taken in list order.
+struct BatchRun::Ahead {
+    explicit Ahead(std::size_t titles)
+        // A thread more than there are titles would only be started and stopped. A single
+        // title is drawn on this thread: handing it to a worker and back would only add two
+        // wake-ups.
+        : threads(titles == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(titles))),
+          keep_canvas(threads > 0),
+          pool(std::in_place, threads),
+          results(*pool, static_cast<std::size_t>(pool->size()) + 2) {}
 
-    int files_done = 0;
-    ui.progress(0, plan.files_total);
-
-    // Every title is drawn with the same parameters: the form cannot change during a run.
-    const ComposeParams params = compose_params_from_form(ctx_.form);
-
-    // Titles are composed and encoded ahead on the workers; this thread reads the title files
-    // (they depend on the form) and writes files and log lines in list order, so when title k
-    // fails no file of a later title has been written.
-    // A thread more than there are titles would only be started and stopped. A single title is
-    // drawn on this thread: handing it to a worker and back would only add two wake-ups.
-    const int threads = entries.size() == 1 ? 0 : std::min(render_thread_count(), static_cast<int>(entries.size()));
-    std::optional<WorkerPool> pool(std::in_place, threads);
-    OrderedResults<EncodedTitle> ahead(*pool, static_cast<std::size_t>(pool->size()) + 2);
+    const int threads;
     // Workers keep their canvas from title to title; this thread keeps none after the run.
-    const bool keep_canvas = threads > 0;
+    const bool keep_canvas;
+    std::optional<WorkerPool> pool;
+    OrderedResults<EncodedTitle> results;
     std::size_t next_to_start = 0;
     // How a file was read is told once per file: a table's notices come with its first row.
     std::set<QString> noticed_files;
+};
 
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const TitleEntry& entry = entries[k];
+void BatchRun::run(const Plan& plan, BatchResult& result) {
+    log_run_start(plan);
+    int files_done = 0;
+    ctx_.ui->progress(0, plan.files_total);
+    // Titles are composed and encoded ahead on the workers; this thread reads the title files
+    // (they depend on the form) and writes files and log lines in list order, so when title k
+    // fails no file of a later title has been written.
+    Ahead ahead(plan.entries.size());
+    const int total = static_cast<int>(plan.entries.size());
+    for (std::size_t k = 0; k < plan.entries.size(); ++k) {
         // Asked only between titles: every title is written with all its files or not at all,
         // and no temporary file is left behind.
         if (stop_->requested()) {
-            pool.reset();
-            ui.progress(0, 0);
-            stopped(result, static_cast<int>(k), static_cast<int>(entries.size()));
+            end_run(ahead);
+            stopped(result, static_cast<int>(k), total);
             return;
         }
         try {
-            while (next_to_start < entries.size() && ahead.has_room()) {
-                const TitleEntry& next = entries[next_to_start];
-                const EntryTitles read = list_.titles_for_entry(next);
-                const TitlePair titles = read.titles;
-                // How the file was read is about the file; what the drawing found is about the entry.
-                QStringList lines;
-                if (noticed_files.insert(next.path).second)
-                    for (const QString& notice : read.notices) lines << hint_line(file_name(next.path), notice);
-                const QString entry_named = entry_name(next);
-                const ComposeParams entry_params = with_row_tags(params, next);
-                const bool keep_overlay = plan.with_clips && !plan.clips[next_to_start].clip.isEmpty();
-                ahead.submit([entry_params, titles, lines, entry_named, keep_canvas, keep_overlay] {
-                    // Each worker draws every title on the one canvas it keeps for the run.
-                    thread_local Overlay spent;
-                    Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title,
-                                                       keep_canvas ? std::move(spent) : Overlay{});
-                    QStringList hint_lines = lines;
-                    for (const QString& note : overlay.notes.texts()) hint_lines << hint_line(entry_named, note);
-                    EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}),
-                                         hint_lines, {}};
-                    if (keep_overlay) encoded.overlay = overlay.image;
-                    if (keep_canvas) spent = std::move(overlay);
-                    return encoded;
-                });
-                ++next_to_start;
-            }
-            const EncodedTitle encoded = ahead.take();
-            // Installed fonts skipped while drawing, told before the title that met them.
-            for (const QString& notice : take_font_notices()) ui.log_line(QStringLiteral("[提示] %1").arg(notice));
-            files_done += write_title(plan, entry, encoded, result);
-            ui.progress(files_done, plan.files_total);
-            if (plan.with_clips && !write_clip(plan, k, encoded, result)) {
-                pool.reset();
-                ui.progress(0, 0);
-                stopped(result, static_cast<int>(k) + 1, static_cast<int>(entries.size()));
+            queue_titles(plan, ahead);
+            if (!write_next(plan, k, ahead, files_done, result)) {
+                end_run(ahead);
+                stopped(result, static_cast<int>(k) + 1, total);
                 return;
             }
         } catch (const std::exception& e) {
-            pool.reset();  // stop rendering titles that will never be written
-            ui.progress(0, 0);
-            fail(result, QStringLiteral("%1：%2").arg(entry_label(entry), what_of(e)));
+            end_run(ahead);  // stop rendering titles that will never be written
+            fail(result, QStringLiteral("%1：%2").arg(entry_label(plan.entries[k]), what_of(e)));
             return;
         }
     }
-    pool.reset();
-    ui.progress(0, 0);
+    end_run(ahead);
+}
+
+void BatchRun::log_run_start(const Plan& plan) {
+    UiPort& ui = *ctx_.ui;
+    ui.clear_log();
+    if (!plan.save_failure.isEmpty()) ui.log_line(plan.save_failure);  // still worth knowing once the run starts
+    QString title_folder = trim_ws(ctx_.form.text(form_name(&StickerConfig::txt_dir)));
+    if (title_folder.isEmpty()) title_folder = parent_folder(plan.files.front());
+    // One substitution pass: a folder name holding "%2" must not take the later values.
+    ui.log_line(QStringLiteral("[开始] 标题文件夹=%1  选中=%2  输出=%3  画布=%4x%5")
+                    .arg(title_folder, QString::number(plan.entries.size()), plan.out_dir, QString::number(ctx_.cfg.canvas_w),
+                         QString::number(ctx_.cfg.canvas_h)));
+    for (const QString& row : plan.skipped_rows) ui.log_line(QStringLiteral("[提示] %1").arg(row));
+}
+
+void BatchRun::queue_titles(const Plan& plan, Ahead& ahead) {
+    while (ahead.next_to_start < plan.entries.size() && ahead.results.has_room()) {
+        const TitleEntry& next = plan.entries[ahead.next_to_start];
+        const EntryTitles read = list_.titles_for_entry(next);
+        const TitlePair titles = read.titles;
+        // How the file was read is about the file; what the drawing found is about the entry.
+        QStringList lines;
+        if (ahead.noticed_files.insert(next.path).second)
+            for (const QString& notice : read.notices) lines << hint_line(file_name(next.path), notice);
+        const QString entry_named = entry_name(next);
+        // The form cannot change during a run: every title is drawn with its parameters, a
+        // table row with its own cells in place of the form's values where it gives them.
+        const ComposeParams entry_params = compose_params_for_entry(ctx_.form, next);
+        const bool keep_overlay = plan.with_clips && !plan.clips[ahead.next_to_start].clip.isEmpty();
+        const bool keep_canvas = ahead.keep_canvas;
+        ahead.results.submit([entry_params, titles, lines, entry_named, keep_canvas, keep_overlay] {
+            // Each worker draws every title on the one canvas it keeps for the run.
+            thread_local Overlay spent;
+            Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title,
+                                               keep_canvas ? std::move(spent) : Overlay{});
+            QStringList hint_lines = lines;
+            for (const QString& note : overlay.notes.texts()) hint_lines << hint_line(entry_named, note);
+            EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}), hint_lines, {}};
+            if (keep_overlay) encoded.overlay = overlay.image;
+            if (keep_canvas) spent = std::move(overlay);
+            return encoded;
+        });
+        ++ahead.next_to_start;
+    }
+}
+
+bool BatchRun::write_next(const Plan& plan, std::size_t k, Ahead& ahead, int& files_done, BatchResult& result) {
+    UiPort& ui = *ctx_.ui;
+    const EncodedTitle encoded = ahead.results.take();
+    // Installed fonts skipped while drawing, told before the title that met them.
+    for (const QString& notice : take_font_notices()) ui.log_line(QStringLiteral("[提示] %1").arg(notice));
+    files_done += write_title(plan, plan.entries[k], encoded, result);
+    ui.progress(files_done, plan.files_total);
+    return !plan.with_clips || write_clip(plan, k, encoded, result);
+}
+
+void BatchRun::end_run(Ahead& ahead) {
+    ahead.pool.reset();
+    ctx_.ui->progress(0, 0);
 }
 
 // Writes one title's files with its log lines; returns how many files it wrote. Throws on a
@@ -369,11 +388,11 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
     job.fade = ctx_.cfg.fade_seconds;
     job.reencode_all = ctx_.cfg.reencode_all != 0;
     job.stop_requested = [this] { return stop_->requested(); };
-    job.progress = [&ui](std::int64_t done, std::int64_t total) {
-        ui.progress(static_cast<int>(std::min<std::int64_t>(done, INT32_MAX)),
-                    static_cast<int>(std::min<std::int64_t>(total, INT32_MAX)));
-    };
     const QString name = QFileInfo(job.dest).fileName();
+    const int titles = static_cast<int>(plan.entries.size());
+    job.progress = [&ui, &name, k, titles](std::int64_t done, std::int64_t total) {
+        ui.clip_progress({name, static_cast<int>(k) + 1, titles, done, total});
+    };
     try {
         const ClipDone done = clip_maker_->make(job);
         ++result.clip_count;
@@ -381,6 +400,8 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
         for (const QString& hint : done.hints) ui.log_line(hint_line(name, hint));
     } catch (const ClipStopped&) {
         return false;
+    } catch (const ClipWriteError& e) {
+        throw FileWriteError(QStringLiteral("无法写入 %1（%2）").arg(job.dest, what_of(e)).toStdString());
     } catch (const ClipError& e) {
         ++result.clip_failures;
         ui.log_line(QStringLiteral("[失败] %1：无法读取视频（%2）").arg(QFileInfo(pairing.clip).fileName(), what_of(e)));

@@ -57,6 +57,7 @@ public:
 
 private:
     struct Plan;
+    struct Ahead;
 
     // A run in four steps: prepare the record, the list and the output folder; check what
     // would refuse the run; run the titles; report the counts.
@@ -65,6 +66,13 @@ private:
     QString prepare(QString& failure, bool whole_list);
     std::optional<Plan> check(BatchResult& result, const std::optional<std::vector<TitleEntry>>& only);
     void run(const Plan& plan, BatchResult& result);
+    // The run's parts: its opening log lines; composing the next titles on the workers while
+    // there is room; writing title k's files (false when its clip was stopped); the workers
+    // stopped and the progress cleared, however the run ends.
+    void log_run_start(const Plan& plan);
+    void queue_titles(const Plan& plan, Ahead& ahead);
+    bool write_next(const Plan& plan, std::size_t k, Ahead& ahead, int& files_done, BatchResult& result);
+    void end_run(Ahead& ahead);
     int write_title(const Plan& plan, const TitleEntry& entry, const EncodedTitle& encoded, BatchResult& result);
     // Returns false when the clip's writing was stopped.
     bool write_clip(const Plan& plan, std::size_t k, const EncodedTitle& encoded, BatchResult& result);

@@ -19,6 +19,13 @@ struct ClipError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A clip that cannot be written (a full disk, no permission); what() is the reason in words
+// ("磁盘空间不足"). The run stops on it as on a PNG that cannot be written: the next clip would
+// only fail the same way.
+struct ClipWriteError : ClipError {
+    using ClipError::ClipError;
+};
+
 // Thrown out of a clip whose writing was asked to stop; the half-written file is removed.
 struct ClipStopped : std::exception {
     const char* what() const noexcept override { return "stopped"; }
@@ -43,7 +50,8 @@ struct ClipDone {
 class ClipMaker {
 public:
     virtual ~ClipMaker() = default;
-    // Writes the clip whole under its final name or not at all. Throws ClipError or ClipStopped.
+    // Writes the clip whole under its final name or not at all. Throws ClipError (ClipWriteError
+    // when the clip cannot be written) or ClipStopped.
     virtual ClipDone make(const ClipJob& job) = 0;
 };
 

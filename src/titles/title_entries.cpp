@@ -1,5 +1,7 @@
 #include "titles/title_entries.h"
 
+#include "settings/compose_from_form.h"
+#include "settings/form_fields.h"
 #include "titles/table_error.h"
 #include "titles/title_files.h"
 #include "titles/title_list.h"
@@ -10,24 +12,36 @@ namespace {
 
 const QString kRowMark = QStringLiteral(" · ");
 
+std::variant<TitleTable, QString> read_table(const QString& path) {
+    try {
+        return read_title_table(path);
+    } catch (const TableError& e) {
+        return e.reason_text;
+    }
+}
+
 }  // namespace
 
 bool is_title_source(const QString& path) { return has_title_ext(path) || is_table_path(path); }
 
-TitleEntries expand_title_entries(const std::vector<QString>& files) {
+TitleEntries expand_title_entries(const std::vector<QString>& files, TableReads* reads) {
     TitleEntries out;
+    TableReads own;
+    TableReads& known = reads ? *reads : own;
     for (const QString& path : files) {
         if (!is_table_path(path)) {
             out.entries.push_back({path, std::nullopt, {}});
             continue;
         }
-        try {
-            TitleTable table = read_title_table(path);
-            for (TableRow& row : table.rows) out.entries.push_back({path, std::move(row), table.notices});
-            out.skipped << table.skipped;
-        } catch (const TableError& e) {
-            out.failures.push_back({path, e.reason_text});
+        auto found = known.find(path);
+        if (found == known.end()) found = known.emplace(path, read_table(path)).first;
+        if (const QString* reason = std::get_if<QString>(&found->second)) {
+            out.failures.push_back({path, *reason});
+            continue;
         }
+        const TitleTable& table = std::get<TitleTable>(found->second);
+        for (const TableRow& row : table.rows) out.entries.push_back({path, row, table.notices});
+        out.skipped << table.skipped;
     }
     return out;
 }
@@ -67,12 +81,12 @@ QString entry_key(const TitleEntry& entry) {
     return entry.row ? key + QLatin1Char('\n') + QString::number(entry.row->number) : key;
 }
 
-ComposeParams with_row_tags(ComposeParams params, const TitleEntry& entry) {
-    if (!entry.row) return params;
-    if (entry.row->left_tag) params.left_tag = *entry.row->left_tag;
-    if (entry.row->right_tag) params.right_tag = *entry.row->right_tag;
-    if (entry.row->seal_text) params.seal_text = *entry.row->seal_text;
-    return params;
+ComposeParams compose_params_for_entry(const FormValues& form, const TitleEntry& entry) {
+    if (!entry.row || entry.row->own_values.empty()) return compose_params_from_form(form);
+    FormValues row_form;  // a copy: the form's listeners must not hear a row's values
+    for (const auto& [name, value] : form.all()) row_form.set_text(name, value);
+    for (const TableRow::OwnValue& own : entry.row->own_values) row_form.set_text(form_name(*own.field), own.text);
+    return compose_params_from_form(row_form);
 }
 
 }  // namespace lt

@@ -2,13 +2,16 @@
 // The entries of the title list: a title file is one entry, a table gives one entry per row
 // with a main title. The list box, the preview and a batch run all go by entries.
 
+#include "common/form_values.h"
 #include "render/compose.h"
 #include "titles/title_table.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace lt {
@@ -34,8 +37,13 @@ struct TitleEntries {
     QStringList skipped;                 // table rows left out for a cell that could not be read
 };
 
-// The entries of the listed files, in list order, each table read afresh.
-TitleEntries expand_title_entries(const std::vector<QString>& files);
+// What reading each table gave, by its path as listed: the table, or why it could not be read.
+using TableReads = std::map<QString, std::variant<TitleTable, QString>>;
+
+// The entries of the listed files, in list order. Each table is read afresh, unless reads
+// already holds what reading it gave; what a read gives is added to reads, so one call after
+// another with the same reads reads each table once.
+TitleEntries expand_title_entries(const std::vector<QString>& files, TableReads* reads = nullptr);
 
 // Row texts of the list box: a title file by its name, or "{parent}/{name}" where names repeat;
 // a table row as "{table file name} · {row}：{main title}".
@@ -56,7 +64,8 @@ QString hint_line(const QString& what, const QString& hint);
 // The same entry in another listing: the resolved path, with the row's number for a row.
 QString entry_key(const TitleEntry& entry);
 
-// The row's own bottom tags in place of the form's, where the row gives them.
-ComposeParams with_row_tags(ComposeParams params, const TitleEntry& entry);
+// The form's values as composition parameters, with a table row's own cells in place of the
+// form's values of the fields a table may set, where the row gives them.
+ComposeParams compose_params_for_entry(const FormValues& form, const TitleEntry& entry);
 
 }  // namespace lt

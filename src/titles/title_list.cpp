@@ -95,9 +95,14 @@ EntryTitles TitleListActions::titles_for_entry(const TitleEntry& entry) const {
 }
 
 const std::vector<TitleEntry>& TitleListActions::entries() const {
+    TableReads reads;
+    return entries_reading(reads);
+}
+
+const std::vector<TitleEntry>& TitleListActions::entries_reading(TableReads& reads) const {
     if (!entries_files_ || *entries_files_ != ctx_._title_items) {
         entries_.clear();
-        for (TitleEntry& e : expand_title_entries(ctx_._title_items).entries)
+        for (TitleEntry& e : expand_title_entries(ctx_._title_items, &reads).entries)
             if (listed(e)) entries_.push_back(std::move(e));
         entries_files_ = ctx_._title_items;
     }
@@ -133,61 +138,24 @@ void TitleListActions::_set_title_dir(const QString& folder, bool auto_select, c
     _rebuild_title_listbox(auto_select, std::nullopt, select_title);
     save_cfg(ctx_);
     ctx_.ui->log_line(QStringLiteral("[标题] 载入文件夹：%1（%2 个）").arg(folder, QString::number(ctx_._title_items.size())));
-    if (ctx_.form.flag(kAutoOpen)) {
-        ctx_.ui->single_shot(60, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
-    }
+    open_preview_if_asked();
 }
 
-void TitleListActions::_add_title_files(const QStringList& paths, bool auto_select) {
-    QStringList qualifying;
+namespace {
+
+// The paths that name an existing title file or table, cleaned of the quotes and blanks a
+// paste or a drop brings.
+QStringList title_sources_among(const QStringList& paths) {
+    QStringList sources;
     for (const QString& raw : paths) {
         const QString p = clean_path(raw);
-        if (p.isEmpty()) continue;
-        if (is_title_source(p) && QFileInfo(p).isFile()) qualifying << p;
+        if (!p.isEmpty() && is_title_source(p) && QFileInfo(p).isFile()) sources << p;
     }
-    if (qualifying.isEmpty()) {
-        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("未选择有效的 .txt 文件。"));
-        return;
-    }
-    // A table that cannot be read is named in a box and left out; the rest still come in.
-    bool table_failed = false;
-    for (qsizetype i = 0; i < qualifying.size();) {
-        if (!is_table_path(qualifying[i])) {
-            ++i;
-            continue;
-        }
-        try {
-            for (const QString& row : read_title_table(qualifying[i]).skipped) ctx_.ui->log_line(QStringLiteral("[提示] %1").arg(row));
-            ++i;
-        } catch (const TableError& e) {
-            ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), table_error_text(qualifying[i], e.reason_text));
-            qualifying.removeAt(i);
-            table_failed = true;
-        }
-    }
-    if (qualifying.isEmpty() && table_failed) return;
-    const QString first = qualifying.front();
-    const QString first_folder = parent_folder(first);
+    return sources;
+}
 
-    auto& items = ctx_._title_items;
-    const std::size_t entries_before = entries().size();
-    if (items.empty()) {
-        ctx_.form.set_text(kTitleDir, first_folder);
-        ctx_.cfg.txt_dir = first_folder;
-        if (ctx_.cfg.user_set_out == 0) _apply_auto_out_dir();
-    }
-
-    // A table chosen again comes back whole.
-    for (const QString& p : qualifying) {
-        const QString prefix = resolved_key(p) + QLatin1Char('\n');
-        std::erase_if(removed_rows_, [&](const QString& key) { return key.startsWith(prefix); });
-    }
-    std::set<QString> keys;
-    for (const QString& p : items) keys.insert(resolved_key(p));
-    for (const QString& p : qualifying)
-        if (keys.insert(resolved_key(p)).second) items.push_back(p);
-
-    // Where the list's order puts them: by folder, then by name, as a folder lists its files.
+// Where the list's order puts the files: by folder, then by name, as a folder lists its files.
+void sort_as_folders_list(std::vector<QString>& items) {
     struct Keyed {
         QByteArray folder, name;
         QString path;
@@ -200,15 +168,69 @@ void TitleListActions::_add_title_files(const QStringList& paths, bool auto_sele
         return a.name < b.name;
     });
     for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].path;
+}
+
+}  // namespace
+
+void TitleListActions::_add_title_files(const QStringList& paths, bool auto_select) {
+    QStringList sources = title_sources_among(paths);
+    if (sources.isEmpty()) {
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), QStringLiteral("未选择有效的标题文件（.txt、.csv、.xlsx）。"));
+        return;
+    }
+    // Each table is read once: the reads that check the new tables fill the list too.
+    TableReads reads;
+    if (!keep_readable_tables(sources, reads)) return;
+    const QString first = sources.front();
+    const QString first_folder = parent_folder(first);
+
+    const std::size_t entries_before = entries_reading(reads).size();
+    if (ctx_._title_items.empty()) {
+        ctx_.form.set_text(kTitleDir, first_folder);
+        ctx_.cfg.txt_dir = first_folder;
+        if (ctx_.cfg.user_set_out == 0) _apply_auto_out_dir();
+    }
+    merge_into_list(sources);
 
     ctx_.form.set_text(kTitleDir, first_folder);
     ctx_.cfg.txt_dir = first_folder;
-    _rebuild_title_listbox(auto_select, first);
+    entries_files_.reset();
+    entries_reading(reads);
+    show_rows(auto_select, first, {});
     save_cfg(ctx_);
     // Counted in entries, as the list shows them: a table adds one per row.
     const std::size_t entries_now = entries().size();
     ctx_.ui->log_line(QStringLiteral("[标题] 追加文件：+%1（共 %2 个）")
                           .arg(QString::number(entries_now - std::min(entries_before, entries_now)), QString::number(entries_now)));
+    open_preview_if_asked();
+}
+
+bool TitleListActions::keep_readable_tables(QStringList& sources, TableReads& reads) {
+    // A table that cannot be read is named in a box and left out; the rest still come in.
+    const TitleEntries read = expand_title_entries(std::vector<QString>(sources.begin(), sources.end()), &reads);
+    for (const QString& row : read.skipped) ctx_.ui->log_line(QStringLiteral("[提示] %1").arg(row));
+    for (const TableFailure& failure : read.failures) {
+        ctx_.ui->message(MessageKind::Error, QStringLiteral("错误"), table_error_text(failure.path, failure.reason));
+        sources.removeAll(failure.path);
+    }
+    return !sources.isEmpty();
+}
+
+void TitleListActions::merge_into_list(const QStringList& sources) {
+    // A table chosen again comes back whole.
+    for (const QString& p : sources) {
+        const QString prefix = resolved_key(p) + QLatin1Char('\n');
+        std::erase_if(removed_rows_, [&](const QString& key) { return key.startsWith(prefix); });
+    }
+    auto& items = ctx_._title_items;
+    std::set<QString> keys;
+    for (const QString& p : items) keys.insert(resolved_key(p));
+    for (const QString& p : sources)
+        if (keys.insert(resolved_key(p)).second) items.push_back(p);
+    sort_as_folders_list(items);
+}
+
+void TitleListActions::open_preview_if_asked() {
     if (ctx_.form.flag(kAutoOpen)) {
         ctx_.ui->single_shot(60, [&ctx = ctx_] { ctx.maybe_open_preview_and_refresh(); });
     }
@@ -217,6 +239,10 @@ void TitleListActions::_add_title_files(const QStringList& paths, bool auto_sele
 void TitleListActions::_rebuild_title_listbox(bool auto_select, const std::optional<QString>& select_path,
                                           const QString& select_name) {
     entries_files_.reset();  // a table may have changed since it was last read
+    show_rows(auto_select, select_path, select_name);
+}
+
+void TitleListActions::show_rows(bool auto_select, const std::optional<QString>& select_path, const QString& select_name) {
     const std::vector<TitleEntry>& list = entries();
     const QStringList rows = row_texts();
     std::optional<int> chosen;
@@ -378,7 +404,7 @@ void TitleListActions::restore_list_state(const QString& state) {
 
 void TitleListActions::pick_title_files() {
     const QStringList chosen = ctx_.ui->ask_open_files(
-        QStringLiteral("选择TXT文件（可多选）"), picker_start_folder(ctx_.form),
+        QStringLiteral("选择标题文件（可多选）"), picker_start_folder(ctx_.form),
         {{QStringLiteral("标题文件（TXT、表格）"), QStringLiteral("*.txt;*.csv;*.xlsx")},
          {QStringLiteral("TXT 文件"), QStringLiteral("*.txt")},
          {QStringLiteral("表格"), QStringLiteral("*.csv;*.xlsx")},

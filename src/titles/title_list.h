@@ -87,6 +87,18 @@ public:
 
 private:
     QStringList row_texts() const;
+    // entries(), reading only the tables reads does not hold yet.
+    const std::vector<TitleEntry>& entries_reading(TableReads& reads) const;
+    // Shows the entries as rows, selecting the entry of select_path, else the first title file
+    // named select_name, else the first entry when auto_select.
+    void show_rows(bool auto_select, const std::optional<QString>& select_path, const QString& select_name);
+    // Drops the tables that cannot be read from sources, each named in a box, and logs their
+    // skipped rows; false when nothing is left.
+    bool keep_readable_tables(QStringList& sources, TableReads& reads);
+    // Adds the sources not listed yet, in the list's order, and lists a table chosen again whole.
+    void merge_into_list(const QStringList& sources);
+    // "打开预览" follows a change of the list when the user asked for that.
+    void open_preview_if_asked();
 
     AppContext& ctx_;
     int form_watch_ = 0;

@@ -18,9 +18,29 @@ namespace lt {
 
 namespace {
 
-enum Column { Main, Sub, Name, Left, Right, Seal, Video, ColumnCount };
+// The columns every table may have; the columns of the fields a table may set follow them.
+enum Column { Main, Sub, Name, Video, FixedColumns };
 
-const char16_t* const kColumnNames[ColumnCount] = {u"主标题", u"副标题", u"文件名", u"底部左", u"底部右", u"印章字", u"视频"};
+const char16_t* const kFixedColumnNames[FixedColumns] = {u"主标题", u"副标题", u"文件名", u"视频"};
+
+// The fields a table's row may set, in the field table's order, each with its column
+// FixedColumns + its index here.
+const std::vector<const CfgField*>& row_set_fields() {
+    static const std::vector<const CfgField*> fields = [] {
+        std::vector<const CfgField*> found;
+        for (const CfgField& f : cfg_fields())
+            if (f.set_by_table_rows()) found.push_back(&f);
+        return found;
+    }();
+    return fields;
+}
+
+int column_count() { return FixedColumns + static_cast<int>(row_set_fields().size()); }
+
+QString column_name(int column) {
+    return QString::fromUtf16(column < FixedColumns ? kFixedColumnNames[column]
+                                                    : row_set_fields()[static_cast<std::size_t>(column - FixedColumns)]->table_column);
+}
 
 // Byte-order marks in front of a text: a file saved twice with one, or a cell pasted from one.
 QString without_leading_marks(const QString& text) {
@@ -29,15 +49,11 @@ QString without_leading_marks(const QString& text) {
     return text.mid(i);
 }
 
-std::optional<Column> column_named(const QString& header) {
+std::optional<int> column_named(const QString& header) {
     const QString h = trim_ws(without_leading_marks(header));
-    if (h == u"主标题" || h == u"标题") return Main;
-    if (h == u"副标题") return Sub;
-    if (h == u"文件名") return Name;
-    if (h == u"底部左") return Left;
-    if (h == u"底部右") return Right;
-    if (h == u"印章字") return Seal;
-    if (h == u"视频") return Video;
+    if (h == u"标题") return Main;
+    for (int c = 0; c < column_count(); ++c)
+        if (h == column_name(c)) return c;
     return std::nullopt;
 }
 
@@ -104,7 +120,7 @@ bool is_table_path(const QString& path) {
 
 TitleTable title_table_from_cells(const TableCells& cells, const QString& table_name) {
     TitleTable table;
-    std::optional<int> where[ColumnCount];
+    std::vector<std::optional<int>> where(static_cast<std::size_t>(column_count()));
     // The header is the first of the first rows that names a column; rows above it (a sheet's
     // own title, a blank line) are not titles. Without one, every row is data.
     std::optional<std::size_t> header;
@@ -112,8 +128,8 @@ TitleTable title_table_from_cells(const TableCells& cells, const QString& table_
     for (std::size_t r = 0; r < search && !header; ++r) {
         const QStringList& row = cells.rows[r];
         for (qsizetype i = 0; i < row.size(); ++i) {
-            if (const auto c = column_named(row[i]); c && !where[*c]) {
-                where[*c] = static_cast<int>(i);
+            if (const auto c = column_named(row[i]); c && !where[static_cast<std::size_t>(*c)]) {
+                where[static_cast<std::size_t>(*c)] = static_cast<int>(i);
                 header = r;
             }
         }
@@ -125,7 +141,7 @@ TitleTable title_table_from_cells(const TableCells& cells, const QString& table_
     for (const TableCell& c : cells.beyond_cap) {
         if (header && c.row_index > static_cast<int>(*header)) continue;
         const auto named = column_named(c.text);
-        if (named && !where[*named])
+        if (named && !where[static_cast<std::size_t>(*named)])
             throw TableError(QStringLiteral("表头“%1”在第 %2 列，超出了读取的前 %3 列")
                                  .arg(trim_ws(without_leading_marks(c.text)), column_letters(c.column))
                                  .arg(TABLE_MAX_COLUMNS));
@@ -134,19 +150,16 @@ TitleTable title_table_from_cells(const TableCells& cells, const QString& table_
         where[Main] = 0;
         where[Sub] = 1;
     }
-    auto cell = [&](const QStringList& row, Column c) -> QString {
-        return where[c] && *where[c] < row.size() ? row[*where[c]] : QString();
-    };
-    auto tag = [&](const QStringList& row, Column c) -> std::optional<QString> {
-        const QString v = cell_line(cell(row, c));
-        return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+    auto cell = [&](const QStringList& row, int c) -> QString {
+        const std::optional<int>& at = where[static_cast<std::size_t>(c)];
+        return at && *at < row.size() ? row[*at] : QString();
     };
     // The first fault of each row in a column that is read, with the column's name.
     std::map<std::size_t, QString> row_faults;
     for (const TableCell& f : cells.faults) {
-        for (int c = 0; c < ColumnCount; ++c) {
-            if (where[c] != f.column || row_faults.count(static_cast<std::size_t>(f.row_index))) continue;
-            row_faults[static_cast<std::size_t>(f.row_index)] = QString::fromUtf16(kColumnNames[c]) + QStringLiteral("：") + f.text;
+        for (int c = 0; c < column_count(); ++c) {
+            if (where[static_cast<std::size_t>(c)] != f.column || row_faults.count(static_cast<std::size_t>(f.row_index))) continue;
+            row_faults[static_cast<std::size_t>(f.row_index)] = column_name(c) + QStringLiteral("：") + f.text;
         }
     }
     int number = 0;
@@ -169,9 +182,9 @@ TitleTable title_table_from_cells(const TableCells& cells, const QString& table_
         out.output_stem = output_name_from_cell(cell(row, Name));
         if (out.output_stem.isEmpty())
             out.output_stem = QStringLiteral("%1_%2").arg(file_stem(table_name)).arg(number, 3, 10, QLatin1Char('0'));
-        out.left_tag = tag(row, Left);
-        out.right_tag = tag(row, Right);
-        out.seal_text = tag(row, Seal);
+        for (std::size_t i = 0; i < row_set_fields().size(); ++i)
+            if (QString v = cell_line(cell(row, FixedColumns + static_cast<int>(i))); !v.isEmpty())
+                out.own_values.push_back({row_set_fields()[i], std::move(v)});
         out.video = trim_ws(cell(row, Video));
         table.rows.push_back(std::move(out));
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Titles from a table (.csv or .xlsx): one overlay per row with a main title, named by the row,
-// with the row's own bottom tags where it gives them.
+// with the row's own values of the fields a table may set (the bottom tags) where it gives them.
 
 #include "common/types.h"
+#include "settings/cfg_fields.h"
 #include "titles/table_cells.h"
 
 #include <QString>
@@ -25,8 +26,13 @@ struct TableRow {
     int number = 0;  // the data row's number, from 1; blank rows are not counted
     TitlePair titles;
     QString output_stem;  // the PNG name before the suffix and ".png"
-    // Cells that replace the form's value for this row only; absent where the cell is empty.
-    std::optional<QString> left_tag, right_tag, seal_text;
+    // Cells that replace the form's value of their field for this row only, in the field
+    // table's order; a field whose cell is empty or whose column is missing is not among them.
+    struct OwnValue {
+        const CfgField* field;
+        QString text;
+    };
+    std::vector<OwnValue> own_values;
     QString video;  // the clip to burn the title into, as the cell names it; empty when none
 };
 
@@ -43,7 +49,8 @@ struct TitleTable {
 bool is_table_path(const QString& path);
 
 // The rows of a table's cells. The header row names the columns (主标题 or 标题, 副标题,
-// 文件名, 底部左, 底部右, 印章字, 视频; others are ignored): the first of the first rows that names
+// 文件名, 视频, and the column of each field a table may set: 底部左, 底部右, 印章字; others are
+// ignored): the first of the first rows that names
 // one; rows above it are not titles. Without one every row is data, with the main title in the
 // first column and the subtitle in the second. Rows whose cells are all empty are skipped and
 // not counted; a row with a fault in a column that is read is counted and skipped (`skipped`).

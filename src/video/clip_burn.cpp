@@ -57,10 +57,10 @@ BurnReport burn_clip(const BurnRequest& request, const BurnControl& control) {
             smart = splice_decodes(temp.path(), plan.head_frames);
         } catch (const ClipStopped&) {
             throw;
-        } catch (const ClipError& e) {
-            // A write that failed fails the same way whole; anything else is worth the retry.
-            if (QString::fromUtf8(e.what()).startsWith(QStringLiteral("写入失败"))) throw;
-            smart = false;
+        } catch (const ClipWriteError&) {
+            throw;  // a write that failed fails the same way whole
+        } catch (const ClipError&) {
+            smart = false;  // anything else is worth the retry
         }
         if (!smart) report.hints << QStringLiteral("拼接处解码出错，已改为整段重编码");
     }

@@ -10,7 +10,7 @@
 namespace lt {
 
 void fail_write(int code) {
-    throw ClipError(QStringLiteral("写入失败：%1").arg(media_error_reason(code)).toStdString());
+    throw ClipWriteError(media_error_reason(code).toStdString());
 }
 
 ClipOutput::ClipOutput(const QString& path) : path_("file:" + QFile::encodeName(path)) {

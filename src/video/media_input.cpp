@@ -1,5 +1,6 @@
 #include "video/media_input.h"
 
+#include "common/io_errors.h"
 #include "video/clip_probe.h"
 #include "video/memory_io.h"
 
@@ -97,12 +98,12 @@ int find_video_stream(const AVFormatContext* fmt) {
 }
 
 QString media_error_reason(int code) {
-    if (code == AVERROR(ENOSPC)) return QStringLiteral("磁盘已满");
-    if (code == AVERROR(EACCES) || code == AVERROR(EPERM)) return QStringLiteral("没有写入权限");
     if (code == AVERROR(ENOENT)) return QStringLiteral("文件不存在");
-    if (code == AVERROR(EIO)) return QStringLiteral("读写出错");
     if (code == AVERROR(ENOMEM)) return QStringLiteral("内存不足");
     if (code == AVERROR_INVALIDDATA) return QStringLiteral("数据已损坏");
+    // The system's errors in the words the PNGs' failures use; FFmpeg's own codes are tags far
+    // beyond them.
+    if (code < 0 && code > -4096) return io_error_reason(-code);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);

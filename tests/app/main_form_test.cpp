@@ -358,7 +358,7 @@ TEST_F(MainFormTest, ButtonsReachTheirOperations) {
     click("btn_pick_txt_files");
     click("btn_pick_txt_folder");
     click("btn_pick_bg");
-    EXPECT_EQ(ui.dialog_titles, (QStringList{QStringLiteral("选择输出目录"), QStringLiteral("选择TXT文件（可多选）"),
+    EXPECT_EQ(ui.dialog_titles, (QStringList{QStringLiteral("选择输出目录"), QStringLiteral("选择标题文件（可多选）"),
                                              QStringLiteral("选择TXT文件夹"), QStringLiteral("选择预览背景图片")}));
 
     click("btn_open_out_dir");

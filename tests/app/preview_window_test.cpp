@@ -351,8 +351,8 @@ TEST_F(PreviewWindowTest, UnreadableVideoIsSaidUnderThePreviewAndInTheLog) {
     ASSERT_EQ(ui.log, QStringList{line});
     EXPECT_TRUE(preview->notice_text().contains(line)) << preview->notice_text().toStdString();
     EXPECT_EQ(canvas()->picture(), before);
-    // The line adds to the window's height, under the canvas, and gives it back when it goes.
-    EXPECT_GT(preview->preview_window()->height(), plain_height);
+    // The line has its room under the canvas kept: the window's height stays as it comes and goes.
+    EXPECT_EQ(preview->preview_window()->height(), plain_height);
 
     ctx.form.set_text("var_bg", QString());
     preview->_refresh_preview();
@@ -461,8 +461,40 @@ TEST_F(PreviewWindowTest, BoxSizeAndOneToOneSurviveClosingAndReopening) {
     preview->open_preview_window();
     EXPECT_EQ(preview->size_combo()->currentText(), "820x620");
     EXPECT_TRUE(preview->original_check()->isChecked());
-    EXPECT_EQ(viewport()->size(), QSize(820, 620));
+    EXPECT_EQ(canvas()->requested_size(), QSize(820, 620));
+    // 1:1 does not fit: both scroll bars, inside the box.
+    const int bar = canvas()->verticalScrollBar()->sizeHint().width();
+    EXPECT_EQ(viewport()->size(), QSize(820 - bar, 620 - bar));
     EXPECT_EQ(preview->preview_transform()->scale_total, 1.0);
+}
+
+TEST_F(PreviewWindowTest, ScrollBarsOnlyWhileThePictureDoesNotFitAndInsideTheBox) {
+    ctx.cfg.preview_box_w = 324;
+    ctx.cfg.preview_box_h = 576;
+    preview->open_preview_window();
+    QWidget* win = preview->preview_window();
+    ASSERT_NE(win, nullptr);
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    EXPECT_EQ(canvas()->scroll_region(), QSize(324, 576));
+    EXPECT_FALSE(canvas()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(canvas()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(viewport()->size(), QSize(324, 576));
+    EXPECT_EQ(canvas()->size(), QSize(324, 576));
+    const QSize fitted_window = win->size();
+
+    QTest::mouseClick(preview->original_check(), Qt::LeftButton);
+    EXPECT_TRUE(canvas()->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(canvas()->verticalScrollBar()->isVisible());
+    const int bar = canvas()->verticalScrollBar()->sizeHint().width();
+    EXPECT_EQ(viewport()->size(), QSize(324 - bar, 576 - bar));
+    EXPECT_EQ(canvas()->verticalScrollBar()->maximum(), 1920 - (576 - bar));
+    EXPECT_EQ(win->size(), fitted_window);  // the bars take room from the box, not the screen
+
+    QTest::mouseClick(preview->original_check(), Qt::LeftButton);
+    EXPECT_FALSE(canvas()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(canvas()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(viewport()->size(), QSize(324, 576));
 }
 
 TEST_F(PreviewWindowTest, ChoosingABoxSizeResizesTheWindowAtOnceBothWays) {
@@ -723,18 +755,35 @@ TEST_F(PreviewWindowTest, TheSelectedTableRowIsShownWithHowItsTableWasRead) {
 }
 
 TEST_F(PreviewWindowTest, HintsShowUnderTheCanvasAndGoWhenTheTitleFits) {
-    ctx.form.set_text(QStringLiteral("var_main_size"), QStringLiteral("400"));
     preview->open_preview_window();
     ASSERT_NE(preview->preview_window(), nullptr);
+    const int plain_height = preview->preview_window()->height();
+    ctx.form.set_text(QStringLiteral("var_main_size"), QStringLiteral("400"));
+    preview->_refresh_preview();
     QLabel* notice = static_cast<PreviewWindow*>(preview->preview_window())->notice_label();
     EXPECT_FALSE(notice->isHidden());
     EXPECT_EQ(notice->text(), QStringLiteral("[提示] 第01集.txt：主标题超出画布\n[提示] 第01集.txt：主标题与底部条重叠"));
+
+    EXPECT_EQ(preview->preview_window()->height(), plain_height);  // two lines are kept for hints
 
     ctx.form.set_text(QStringLiteral("var_main_size"), QStringLiteral("100"));
     preview->_refresh_preview();
     EXPECT_TRUE(notice->isHidden());
     EXPECT_EQ(notice->text(), QString());
     EXPECT_EQ(ui.log, QStringList{});
+    EXPECT_EQ(preview->preview_window()->height(), plain_height);
+}
+
+TEST_F(PreviewWindowTest, HintsLongerThanTheKeptLinesGrowTheWindowAndGiveTheHeightBack) {
+    preview->open_preview_window();
+    auto* win = static_cast<PreviewWindow*>(preview->preview_window());
+    ASSERT_NE(win, nullptr);
+    const int plain_height = win->height();
+    win->set_notices(QStringLiteral("test"), {"[提示] 一", "[提示] 二", "[提示] 三", "[提示] 四"});
+    EXPECT_GT(win->height(), plain_height);
+    EXPECT_GE(win->notice_label()->height(), 4 * win->notice_label()->fontMetrics().lineSpacing());
+    win->set_notices(QStringLiteral("test"), {});
+    EXPECT_EQ(win->height(), plain_height);
 }
 
 // The arrow keys move the element last clicked or dragged: 1 canvas pixel, 10 with Shift; the

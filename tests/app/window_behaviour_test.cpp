@@ -292,7 +292,7 @@ TEST_F(WindowBehaviourTest, ShortcutsPressTheirButtonsAndAreNamedInTheTooltips) 
     EXPECT_EQ(ui.messages.back().title, QStringLiteral("已保存"));
     QTest::keyClick(app.get(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(app.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(ui.dialog_titles, (QStringList{QStringLiteral("选择TXT文件（可多选）"), QStringLiteral("选择TXT文件夹")}));
+    EXPECT_EQ(ui.dialog_titles, (QStringList{QStringLiteral("选择标题文件（可多选）"), QStringLiteral("选择TXT文件夹")}));
     QTest::keyClick(app.get(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(out_entries(), (QStringList{QStringLiteral("t1.png"), QStringLiteral("t2.png")}));
     EXPECT_EQ(ui.messages.back().title, QStringLiteral("完成"));

@@ -13,6 +13,7 @@
 #include "support/encoded_text.h"
 #include "support/recording_ui.h"
 #include "support/temp_home.h"
+#include "support/test_clips.h"
 #include "support/xlsx_writer.h"
 #include "titles/batch_run.h"
 #include "titles/title_list.h"
@@ -28,7 +29,9 @@
 #include <ostream>
 
 #include <csignal>
+#include <functional>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // Readable texts in failure messages.
@@ -64,20 +67,48 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    CliRun cli(const QStringList& args) const {
-        QProcess p;
+    void start_cli(QProcess& p, const QStringList& args) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home());
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(work.path());
         p.start(QStringLiteral(LT_BINARY_DIR "/title-sticker-cli"), args);
+    }
+
+    // Runs the program; `meanwhile` is called once the output holds `cue` (a line it printed).
+    CliRun cli(const QStringList& args, QProcess* with = nullptr, const QByteArray& cue = {},
+               const std::function<void(QProcess&)>& meanwhile = {}) const {
+        QProcess own;
+        QProcess& p = with ? *with : own;
+        start_cli(p, args);
+        QByteArray out;
+        if (meanwhile) {
+            while (!out.contains(cue) && p.waitForReadyRead(60000)) out += p.readAllStandardOutput();
+            EXPECT_TRUE(out.contains(cue)) << out.toStdString();
+            meanwhile(p);
+        }
         EXPECT_TRUE(p.waitForFinished(120000));
         CliRun r;
         r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        r.out = out.split('\n', Qt::SkipEmptyParts);
+        out += p.readAllStandardOutput();
+        r.out = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
         r.err = QString::fromUtf8(p.readAllStandardError());
         return r;
+    }
+
+    // A small H.264 clip with AAC audio, `frames` at 30 fps, a key frame every 2 s.
+    QString make_clip(const QString& rel, int frames) const {
+        test::ClipShape shape;
+        shape.width = 144;
+        shape.height = 256;
+        shape.fps = 30;
+        shape.frames = frames;
+        shape.key_interval = 60;
+        shape.aac_audio = true;
+        const QString file = work.filePath(rel);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        EXPECT_EQ(test::write_test_clip(file, shape), QString());
+        return file;
     }
 
     QTemporaryDir work;
@@ -178,10 +209,7 @@ TEST_F(CliTest, SigintAndSigtermStopAfterTheTitleBeingWrittenWithTheShellsExitCo
         SCOPED_TRACE(c.signal_number);
         QDir(path("out")).removeRecursively();
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(LT_BINARY_DIR "/title-sticker-cli"), {"--out", path("out"), path("t")});
+        start_cli(p, {"--out", path("out"), path("t")});
         // The signal comes once the first title is written, well before the last.
         QByteArray out;
         while (!out.contains("[生成]") && p.waitForReadyRead(60000)) out += p.readAllStandardOutput();
@@ -204,6 +232,74 @@ TEST_F(CliTest, SigintAndSigtermStopAfterTheTitleBeingWrittenWithTheShellsExitCo
         EXPECT_EQ(written.last(), QStringLiteral("t%1.png").arg(written.size() - 1, 3, 10, QLatin1Char('0')));
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("提示：已停止生成"));
     }
+}
+
+// Long enough that a signal or a deletion sent once its PNG is written reaches the run while
+// the clip is still being written.
+constexpr int kLongClipFrames = 1800;
+
+TEST_F(CliTest, ClipsAreWrittenBesideThePngsWithoutAProgressLineOutsideATerminal) {
+    make_titles("t", {"a.txt", "b.txt"});
+    make_clip("v/a.mp4", 150);
+    const CliRun r = cli({"--video", path("v"), "--out", path("out"), path("t")});
+
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(entries(path("out")), (QStringList{"a.mp4", "a.png", "b.png"}));
+    EXPECT_TRUE(r.out.contains("[成片] a.mp4：重编码开头 4.0 秒（120 帧），其余 1.0 秒原样复制"));
+    EXPECT_TRUE(r.out.contains("[提示] b.txt：视频文件夹中没有同名视频，只生成 PNG。"));
+    EXPECT_EQ(r.out.last(), "[完成] 基础PNG=2  裂变PNG=0  合计=2 成片=1");
+    EXPECT_FALSE(r.err.contains('\r'));
+}
+
+TEST_F(CliTest, CtrlCDuringAClipExitsWith130AndRemovesTheHalfWrittenClip) {
+    make_titles("t", {"a.txt"});
+    make_clip("v/a.mp4", kLongClipFrames);
+    const CliRun r = cli({"--reencode-all", "--video", path("v"), "--out", path("out"), path("t")}, nullptr,
+                         "[生成] a.png", [](QProcess& p) { ::kill(static_cast<pid_t>(p.processId()), SIGINT); });
+
+    EXPECT_EQ(r.exit_code, 130);
+    EXPECT_EQ(entries(path("out")), QStringList{"a.png"});
+    EXPECT_FALSE(r.out.join('\n').contains("[成片]"));
+    ASSERT_FALSE(r.out.isEmpty());
+    EXPECT_TRUE(r.out.last().startsWith("[停止] "));
+}
+
+TEST_F(CliTest, AClipThatVanishesBeforeItsTurnIsNamedAndTheOthersAreWritten) {
+    make_titles("t", {"a.txt", "b.txt"});
+    make_clip("v/a.mp4", kLongClipFrames);
+    const QString b = make_clip("v/b.mp4", 30);
+    // Deleted once the run has paired it, while a's clip is being written.
+    const CliRun r = cli({"--reencode-all", "--video", path("v"), "--out", path("out"), path("t")}, nullptr,
+                         "[生成] a.png", [&](QProcess&) { ASSERT_TRUE(QFile::remove(b)); });
+
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.out.contains("[失败] b.mp4：无法读取视频（文件不存在）")) << r.out.join('\n').toStdString();
+    EXPECT_EQ(r.out.last(), "[完成] 基础PNG=2  裂变PNG=0  合计=2 成片=1");
+    EXPECT_EQ(entries(path("out")), (QStringList{"a.mp4", "a.png", "b.png"}));
+}
+
+TEST_F(CliTest, AFullDiskMidClipStopsTheRunWithNothingHalfWritten) {
+    make_titles("t", {"a.txt", "b.txt"});
+    const QString clip = make_clip("v/a.mp4", kLongClipFrames);
+    make_clip("v/b.mp4", 30);
+    // The PNG fits the room left, the clip does not: writes beyond it fail as on a full disk.
+    ASSERT_EQ(cli({"--out", path("png"), path("t/a.txt")}).exit_code, 0);
+    const qint64 room = QFileInfo(path("png/a.png")).size() + 4096;
+    ASSERT_GT(QFileInfo(clip).size(), 4 * room);
+    QProcess p;
+    p.setChildProcessModifier([room] {
+        const rlimit limit{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the program
+    });
+    const CliRun r = cli({"--video", path("v"), "--out", path("out"), path("t")}, &p);
+
+    EXPECT_EQ(r.exit_code, 1);
+    const QString failure = QStringLiteral("无法写入 %1（文件过大）").arg(path("out/a.mp4"));
+    EXPECT_EQ(r.out.last(), QStringLiteral("[失败] %1：%2").arg(path("t/a.txt"), failure)) << r.out.join('\n').toStdString();
+    EXPECT_TRUE(r.err.contains(failure));
+    // The run stops there: b's clip would only fail the same way.
+    EXPECT_EQ(entries(path("out")), QStringList{"a.png"});
 }
 
 TEST_F(CliTest, QuietPrintsOnlyTheSummary) {

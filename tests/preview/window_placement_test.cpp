@@ -59,16 +59,20 @@ TEST(WindowPlacement, AFirstPreviewCountsTheWindowManagersFrames) {
         QPoint main_at;  // where the window manager put the main window's frame
         qsizetype frame;
         QPoint at;
-        bool rows_clear;  // the run row and the 样式 row stay uncovered
+        QPoint main_moved_to;  // where the main window's frame goes to make room
+        bool rows_clear;       // the run row and the 样式 row stay uncovered
     };
-    const FrameMargins none, openbox{1, 21, 1, 4}, thick{12, 40, 12, 12};
+    const FrameMargins none, openbox{1, 20, 1, 5}, thick{12, 40, 12, 12};
     const Case cases[] = {
-        {"no window manager: the small box beside", none, QPoint(0, 0), 0, QPoint(988, 0), true},
-        {"title bar and borders: still beside, moved by the frame", openbox, QPoint(0, 0), 0, QPoint(990, 0), true},
-        {"thick frames leave no room beside: at the screen's edge, over the main window's frame only", thick,
-         QPoint(0, 0), 0, QPoint(1002, 0), true},
-        {"main window centred: no place clears the rows, the small box covers the least", openbox, QPoint(192, 0), 0,
-         QPoint(1024, 0), false},
+        {"no window manager: the small box beside", none, QPoint(0, 0), 0, QPoint(988, 0), QPoint(0, 0), true},
+        {"title bar and borders: still beside, moved by the frame", openbox, QPoint(0, 0), 0, QPoint(990, 0),
+         QPoint(0, 0), true},
+        {"main window centred by the window manager: it moves left, the least, to make room on its right",
+         openbox, QPoint(192, 0), 0, QPoint(1024, 0), QPoint(34, 0), true},
+        {"main window nearer the right edge: it moves right to make room on its left", openbox, QPoint(300, 30), 0,
+         QPoint(0, 30), QPoint(350, 30), true},
+        {"thick frames leave no room beside even moved: at the screen's edge, over the main window's frame only",
+         thick, QPoint(0, 0), 0, QPoint(1002, 0), QPoint(0, 0), true},
     };
     for (const Case& c : cases) {
         const QRect main(c.main_at, frame_size(QSize(980, 700), c.margins));
@@ -80,10 +84,29 @@ TEST(WindowPlacement, AFirstPreviewCountsTheWindowManagersFrames) {
         const PreviewPlace place = place_first_preview(main, keep_clear, frames, available);
         EXPECT_EQ(place.frame, c.frame) << c.what;
         EXPECT_EQ(place.at, c.at) << c.what;
+        EXPECT_EQ(place.main_at, c.main_moved_to) << c.what;
         const QRect preview(place.at, frames[place.frame]);
+        const QRect moved_main(place.main_at, main.size());
+        const int dx = place.main_at.x() - main.x();
+        QList<QRect> moved_rows;
+        for (const QRect& r : keep_clear) moved_rows << r.translated(dx, 0);
         EXPECT_TRUE(available.contains(preview)) << c.what;
-        EXPECT_EQ(covers_any(preview, keep_clear), !c.rows_clear) << c.what;
+        EXPECT_TRUE(moved_main.left() >= available.left() && moved_main.right() <= available.right()) << c.what;
+        EXPECT_EQ(covers_any(preview, moved_rows), !c.rows_clear) << c.what;
     }
+}
+
+TEST(WindowPlacement, AStoredPlaceOverTheRunRowIsTheOnlyFrameOffered) {
+    // Stored beside a main window that the window manager now centres: the main window makes
+    // room again, and the preview keeps its box.
+    const QRect available(0, 0, 1366, 768);
+    const QRect main(192, 0, 982, 753);
+    const QList<QRect> keep_clear{QRect(193, 520, 980, 230)};
+    const QList<QSize> stored{QSize(360, 700)};
+    ASSERT_TRUE(covers_any(QRect(QPoint(990, 20), stored[0]), keep_clear));
+    const PreviewPlace place = place_first_preview(main, keep_clear, stored, available);
+    EXPECT_EQ(place.main_at, QPoint(16, 0));
+    EXPECT_EQ(place.at, QPoint(1006, 0));
 }
 
 TEST(WindowPlacement, WhenEveryPlaceCoversTheRowsTheSmallestCoversTheLeast) {
@@ -94,6 +117,7 @@ TEST(WindowPlacement, WhenEveryPlaceCoversTheRowsTheSmallestCoversTheLeast) {
     const PreviewPlace place = place_first_preview(main, keep_clear, frames, available);
     EXPECT_EQ(place.frame, 0);
     EXPECT_EQ(place.at, QPoint(1024, 0));
+    EXPECT_EQ(place.main_at, QPoint(0, 0));  // no room beside a maximised window, wherever it stood
 }
 
 }  // namespace

@@ -60,7 +60,35 @@ TEST_F(TableListTest, EachRowIsAnEntryAndADamagedTableIsNamedInABox) {
     EXPECT_EQ(titles.titles.main_title, QStringLiteral("非遗传承"));
     EXPECT_EQ(titles.titles.sub_title, QString());
     EXPECT_EQ(titles.notices, QStringList{QStringLiteral("不是 UTF-8 编码，已按 GB18030 读取。")});
-    EXPECT_EQ(with_row_tags(compose_params_from_form(ctx.form), *entry).right_tag, QStringLiteral("2024,春"));
+    EXPECT_EQ(compose_params_for_entry(ctx.form, *entry).right_tag, QStringLiteral("2024,春"));
+    EXPECT_EQ(ctx.form.text(form_name(&StickerConfig::right_tag)), QStringLiteral("首秒"));  // the form keeps its own
+}
+
+TEST_F(TableListTest, ListingsSharingTheirReadsReadEachTableOnce) {
+    const QString table = test::write_file(at("稿件/片单.csv"), plan_csv());
+    const QString broken = test::write_file(at("稿件/坏.csv"), "主标题\r\n");
+    TableReads reads;
+    const TitleEntries first = expand_title_entries({table, broken}, &reads);
+    ASSERT_EQ(first.entries.size(), 2u);
+    ASSERT_EQ(first.failures.size(), 1u);
+
+    // Both files changed since: a listing sharing the reads still shows what they held then.
+    test::write_file(table, "主标题\r\n");
+    test::write_file(broken, plan_csv());
+    const TitleEntries shared = expand_title_entries({broken, table}, &reads);
+    ASSERT_EQ(shared.entries.size(), 2u);
+    EXPECT_EQ(shared.entries[0].path, table);
+    EXPECT_EQ(shared.entries[1].row->titles.main_title, QStringLiteral("非遗传承"));
+    ASSERT_EQ(shared.failures.size(), 1u);
+    EXPECT_EQ(shared.failures[0].path, broken);
+    EXPECT_EQ(shared.failures[0].reason, QStringLiteral("没有含主标题的行"));
+
+    // A listing of its own reads them afresh.
+    const TitleEntries fresh = expand_title_entries({broken, table});
+    ASSERT_EQ(fresh.entries.size(), 2u);
+    EXPECT_EQ(fresh.entries[0].path, broken);
+    ASSERT_EQ(fresh.failures.size(), 1u);
+    EXPECT_EQ(fresh.failures[0].path, table);
 }
 
 TEST_F(TableListTest, ARowDrawsWhatTheSameTitleFileDrawsWithItsOwnNameAndTags) {

@@ -12,7 +12,7 @@ namespace {
 
 const ShownMessage kNoFolder{MessageKind::Error, "错误", "标题文件夹不存在。"};
 const ShownMessage kNoTitleFiles{MessageKind::Error, "错误", "该文件夹里没有找到 .txt 文件。"};
-const ShownMessage kNoValidFile{MessageKind::Error, "错误", "未选择有效的 .txt 文件。"};
+const ShownMessage kNoValidFile{MessageKind::Error, "错误", "未选择有效的标题文件（.txt、.csv、.xlsx）。"};
 
 using TitleList = TitleListFixture;
 
@@ -331,7 +331,7 @@ TEST_F(TitleList, UserSelectionRefreshesAtOnceAndOpensLater) {
 
 TEST_F(TitleList, FilePickerStartsInTheTitleFolderOrHome) {
     list.pick_title_files();  // cancelled
-    ASSERT_EQ(ui.dialog_titles, QStringList{"选择TXT文件（可多选）"});
+    ASSERT_EQ(ui.dialog_titles, QStringList{"选择标题文件（可多选）"});
     EXPECT_EQ(ui.dialog_dirs[0], home.path());
     // Title files and tables are picked alike; the first filter, the default, shows both.
     ASSERT_EQ(ui.dialog_filters[0].size(), 4);

@@ -20,10 +20,14 @@ namespace {
 
 // One row as text: "{number} {stem}: {main} / {sub} [{left}|{seal}|{right}]", absent tags as "-".
 QString row_text(const TableRow& r) {
-    auto tag = [](const std::optional<QString>& t) { return t ? *t : QStringLiteral("-"); };
+    auto tag = [&](TextMember member) {
+        for (const TableRow::OwnValue& own : r.own_values)
+            if (own.field == &cfg_field(member)) return own.text;
+        return QStringLiteral("-");
+    };
     return QStringLiteral("%1 %2: %3 / %4 [%5|%6|%7]")
-        .arg(QString::number(r.number), r.output_stem, r.titles.main_title, r.titles.sub_title, tag(r.left_tag),
-             tag(r.seal_text), tag(r.right_tag));
+        .arg(QString::number(r.number), r.output_stem, r.titles.main_title, r.titles.sub_title,
+             tag(&StickerConfig::left_tag), tag(&StickerConfig::seal_text), tag(&StickerConfig::right_tag));
 }
 
 QStringList rows_text(const std::vector<TableRow>& rows) {
@@ -66,6 +70,26 @@ TEST(TitleTableTest, RowsFromCells) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(rows_text(title_table_from_cells(cells_of(c.cells), QStringLiteral("片单.csv")).rows), c.rows);
     }
+}
+
+// Every field the field table lets a table set is read from its own column, by the column's
+// name, and only where its cell is filled.
+TEST(TitleTableTest, EachFieldATableMaySetComesFromItsColumn) {
+    int settable = 0;
+    for (const CfgField& field : cfg_fields()) {
+        if (!field.set_by_table_rows()) continue;
+        ++settable;
+        const QString column = QString::fromUtf16(field.table_column);
+        SCOPED_TRACE(field.key);
+        const TitleTable table = title_table_from_cells(
+            cells_of({{"备注", column, "主标题"}, {"x", " 本行的值 ", "甲"}, {"y", "", "乙"}}), "片单.csv");
+        ASSERT_EQ(table.rows.size(), 2u);
+        ASSERT_EQ(table.rows[0].own_values.size(), 1u);
+        EXPECT_EQ(table.rows[0].own_values[0].field, &field);
+        EXPECT_EQ(table.rows[0].own_values[0].text, QStringLiteral("本行的值"));
+        EXPECT_TRUE(table.rows[1].own_values.empty());
+    }
+    EXPECT_EQ(settable, 3);  // 底部左, 底部右, 印章字
 }
 
 TEST(TitleTableTest, RowNumbersHaveAtLeastThreeDigits) {
