@@ -26,6 +26,7 @@
 #include "titles/batch_run.h"
 #include "titles/drop_paths.h"
 #include "titles/title_list.h"
+#include "video/clip_burn.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -299,6 +300,7 @@ void App::wire_controls() {
     wire_styles();
     wire_run_row();
     wire_preview_steps();
+    wire_clips();
 }
 
 void App::on_click(QPushButton* button, std::function<void()> fn) {
@@ -495,6 +497,7 @@ void App::_init_dnd() {
     drop_router_->register_target(form_.lst, DropTarget::List);
     drop_router_->register_target(form_.ent_out, DropTarget::OutDir);
     drop_router_->register_target(form_.ent_bg, DropTarget::Background);
+    drop_router_->register_target(form_.ent_video_dir, DropTarget::VideoDir);
     drop_router_->register_target(this, DropTarget::Window);
 }
 

@@ -17,6 +17,7 @@ class QSplitter;
 namespace lt {
 
 class BatchRun;
+class ClipBurner;
 class DropActions;
 class DropRouter;
 class FormActions;
@@ -110,6 +111,8 @@ private:
     std::function<void()> as_step(StepWrite write, std::function<void()> fn);
     // fn after a control bound to its value has stored the user's choice; it closes the step.
     std::function<void()> after_stored(StepWrite write, std::function<void()> fn);
+    // The video row, and the clip writer plugged into the run.
+    void wire_clips();
     void show_styles();
     // After an undo or redo: the first field it changed in view and focused, fields out of
     // view and the list named in the log.
@@ -122,6 +125,7 @@ private:
     std::unique_ptr<FormActions> form_actions_;
     std::unique_ptr<TitleListActions> title_list_;
     std::unique_ptr<BatchRun> batch_;
+    std::unique_ptr<ClipBurner> clip_burner_;
     std::unique_ptr<DropActions> drops_;
     std::unique_ptr<PreviewController> preview_;
     std::unique_ptr<StyleActions> styles_;

@@ -154,24 +154,69 @@ void add_output_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     outer->addLayout(row);
 }
 
+// A path field stretching over its row after its label, with its 选择 and 清空 buttons.
+struct PathField {
+    QLineEdit* entry = nullptr;
+    QPushButton* pick = nullptr;
+    QPushButton* clear = nullptr;
+};
+PathField add_path_field(Builder& b, QHBoxLayout* row, const QString& label, const QString& object_name,
+                         const QString& value, const QString& key, const QString& pick_description,
+                         const QString& clear_description) {
+    row->addWidget(b.label(label + QStringLiteral("：")));
+    row->addSpacing(6);
+    PathField field;
+    field.entry = b.entry(object_name, value, label);
+    row->addWidget(field.entry, 1);
+    row->addSpacing(6);
+    field.pick = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_") + key, 6, pick_description);
+    row->addWidget(field.pick);
+    row->addSpacing(6);
+    field.clear = b.button(QStringLiteral("清空"), QStringLiteral("btn_clear_") + key, 6, clear_description);
+    row->addWidget(field.clear);
+    return field;
+}
+
+// A short number field after its label, a gap before the label.
+QLineEdit* add_number_field(Builder& b, QHBoxLayout* row, const QString& label, const QString& value, int chars) {
+    row->addSpacing(12);
+    row->addWidget(b.label(label + QStringLiteral("：")));
+    row->addSpacing(6);
+    QLineEdit* entry = b.entry(value, label, chars);
+    row->addWidget(entry);
+    return entry;
+}
+
 // The preview background picture.
 void add_background_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
     auto* row = row_layout();
-    row->addWidget(b.label(QStringLiteral("预览背景(可选)：")));
-    row->addSpacing(6);
-    f.ent_bg = b.entry(QStringLiteral("ent_bg"), QStringLiteral("var_bg"), QStringLiteral("预览背景(可选)"));
-    row->addWidget(f.ent_bg, 1);
-    row->addSpacing(6);
-    f.btn_pick_bg = b.button(QStringLiteral("选择"), QStringLiteral("btn_pick_bg"), 6, QStringLiteral("选择预览背景图片"));
-    row->addWidget(f.btn_pick_bg);
-    row->addSpacing(6);
-    f.btn_clear_bg = b.button(QStringLiteral("清空"), QStringLiteral("btn_clear_bg"), 6, QStringLiteral("清空预览背景"));
-    row->addWidget(f.btn_clear_bg);
+    const PathField bg = add_path_field(b, row, QStringLiteral("预览背景(可选)"), QStringLiteral("ent_bg"), QStringLiteral("var_bg"),
+                                        QStringLiteral("bg"), QStringLiteral("选择预览背景图片"), QStringLiteral("清空预览背景"));
+    f.ent_bg = bg.entry;
+    f.btn_pick_bg = bg.pick;
+    f.btn_clear_bg = bg.clear;
+    f.ent_bg_time = add_number_field(b, row, QStringLiteral("背景帧时间(秒)"), QStringLiteral("var_bg_time"), 6);
+    outer->addLayout(row);
+}
+
+// The video folder whose clips get the titles burned in, and how long the title stays.
+void add_video_row(Builder& b, MainForm& f, QVBoxLayout* outer) {
+    auto* row = row_layout();
+    const PathField clips = add_path_field(b, row, QStringLiteral("视频文件夹(可选)"), QStringLiteral("var_video_dir"),
+                                           QStringLiteral("var_video_dir"), QStringLiteral("video_dir"),
+                                           QStringLiteral("选择视频文件夹"), QStringLiteral("清空视频文件夹"));
+    f.ent_video_dir = clips.entry;
+    f.btn_pick_video_dir = clips.pick;
+    f.btn_clear_video_dir = clips.clear;
+    f.ent_video_dir->setToolTip(
+        QStringLiteral("与标题同名的视频（.mp4 .mov .m4v .mkv .webm）所在的文件夹；设置后生成时把标题写进视频开头，"
+                       "另存为 输出目录/标题名.mp4"));
+    f.ent_opening = add_number_field(b, row, QStringLiteral("片头时长(秒)"), QStringLiteral("var_opening"), 5);
+    f.ent_fade = add_number_field(b, row, QStringLiteral("淡出(秒)"), QStringLiteral("var_fade"), 5);
     row->addSpacing(12);
-    row->addWidget(b.label(QStringLiteral("背景帧时间(秒)：")));
-    row->addSpacing(6);
-    f.ent_bg_time = b.entry(QStringLiteral("var_bg_time"), QStringLiteral("背景帧时间(秒)"), 6);
-    row->addWidget(f.ent_bg_time);
+    f.chk_reencode_all = b.check(QStringLiteral("整段重编码"), QStringLiteral("var_reencode_all"));
+    f.chk_reencode_all->setToolTip(QStringLiteral("整段视频重新编码，不只重编码开头几秒（更慢，适合开头拼接后播放有问题的视频）"));
+    row->addWidget(f.chk_reencode_all);
     outer->addLayout(row);
 }
 
@@ -540,7 +585,7 @@ void add_log(MainForm& f, QWidget* bottom, QVBoxLayout* outer) {
     f.btn_stop = new QPushButton(QStringLiteral("停止"), frame);
     f.btn_stop->setObjectName(QStringLiteral("btn_stop"));
     f.btn_stop->setAccessibleName(QStringLiteral("停止生成"));
-    f.btn_stop->setToolTip(QStringLiteral("停止生成：写完当前标题后结束，已写出的文件保留"));
+    f.btn_stop->setToolTip(QStringLiteral("停止生成：写完当前标题的PNG后结束，已写出的文件保留；正在写的成片视频立即中止并删除"));
     f.btn_stop->setAutoDefault(false);
     f.btn_stop->setEnabled(false);
     run_row->addSpacing(8);
@@ -565,6 +610,8 @@ MainForm build_main_form(QWidget* page, QWidget* bottom, FormBinder& binder) {
     add_output_row(b, f, outer);
     outer->addSpacing(8);
     add_background_row(b, f, outer);
+    outer->addSpacing(8);
+    add_video_row(b, f, outer);
     outer->addSpacing(8);
     add_canvas_row(b, f, outer);
     outer->addSpacing(10);

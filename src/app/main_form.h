@@ -42,6 +42,13 @@ struct MainForm {
     QPushButton* btn_pick_bg = nullptr;
     QPushButton* btn_clear_bg = nullptr;
     QLineEdit* ent_bg_time = nullptr;  // which second of a video background shows
+    // Video row: the clips the titles are burned into, and how
+    QLineEdit* ent_video_dir = nullptr;
+    QPushButton* btn_pick_video_dir = nullptr;
+    QPushButton* btn_clear_video_dir = nullptr;
+    QLineEdit* ent_opening = nullptr;
+    QLineEdit* ent_fade = nullptr;
+    QCheckBox* chk_reencode_all = nullptr;
     // Canvas row
     QComboBox* cbo_canvas = nullptr;
     QLineEdit* ent_w = nullptr;

@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "app/preview_canvas.h"
 #include "app/preview_window.h"
+#include "preview/background_choice.h"
 #include "preview/safe_areas.h"
 #include "preview/load_check.h"
 #include "preview/video_frame.h"
@@ -109,11 +110,13 @@ void PreviewController::_refresh_preview() {
         OverlayDamage damage{to_qrect(overlay.main_reach).united(to_qrect(overlay.bottom_reach)), std::nullopt};
         if (refreshing_for_motion_ && shown_) damage.changed = moved_group_damage(*shown_, now);
         shown_.reset();
+        // A motion keeps the background it started over: the video folder is not listed again.
+        if (!refreshing_for_motion_) background_path_ = preview_background_for(ctx_.form, *entry);
         // A background that cannot be read leaves the title drawn over the plain background.
         QString bg_failure;
         bool drawn = false;
         try {
-            drawn = _render_to_win_canvas(overlay.image, damage, trim_ws(ctx_.form.text(form_name(&StickerConfig::preview_bg))));
+            drawn = _render_to_win_canvas(overlay.image, damage, background_path_);
             bg_failure = renderer_.backgrounds().failure();
         } catch (const PreviewError& e) {
             bg_failure = failure_text(e);

@@ -130,6 +130,7 @@ private:
     // Video frames are read off the window's thread; a frame read asks for a refresh.
     std::unique_ptr<BackgroundLoader> loader_;
     QString background_told_;  // the background failure last logged
+    QString background_path_;  // what the title is shown over: the chosen background or its clip
     std::optional<OverlayMeta> _overlay_meta;
     std::optional<PreviewTransform> _preview_transform;
     DragState drag_;

@@ -209,13 +209,6 @@ CliOptions parse_cli_args(const QStringList& args) {
     return o;
 }
 
-void apply_to_record(const CliOptions& o, StickerConfig& cfg) {
-    if (o.video_dir) cfg.video_dir = *o.video_dir;
-    if (o.opening) cfg.opening_seconds = *o.opening;
-    if (o.fade) cfg.fade_seconds = *o.fade;
-    if (o.reencode_all) cfg.reencode_all = 1;
-}
-
 void apply_to_form(const CliOptions& o, FormValues& form) {
     if (o.out_dir) form.set_text(form_name(&StickerConfig::out_dir), *o.out_dir);
     if (o.copies) form.set_text(form_name(&StickerConfig::make_variant_copies), QString::number(*o.copies));
@@ -231,6 +224,10 @@ void apply_to_form(const CliOptions& o, FormValues& form) {
     if (o.fit) form.set_flag(form_name(&StickerConfig::main_auto_shrink), true);
     if (o.main_spacing) form.set_text(form_name(&StickerConfig::main_spacing), QString::number(*o.main_spacing));
     if (o.seal_color) form.set_text(form_name(&StickerConfig::seal_color), *o.seal_color);
+    if (o.video_dir) form.set_text(form_name(&StickerConfig::video_dir), *o.video_dir);
+    if (o.opening) form.set_text(form_name(&StickerConfig::opening_seconds), QString::number(*o.opening));
+    if (o.fade) form.set_text(form_name(&StickerConfig::fade_seconds), QString::number(*o.fade));
+    if (o.reencode_all) form.set_flag(form_name(&StickerConfig::reencode_all), true);
 }
 
 }  // namespace lt::cli

@@ -50,7 +50,5 @@ CliOptions parse_cli_args(const QStringList& args);
 
 // Puts the given options into the form values, as if typed into the window's form for this run.
 void apply_to_form(const CliOptions& options, FormValues& form);
-// Puts the clip options, which have no form value of their own, into the record.
-void apply_to_record(const CliOptions& options, StickerConfig& cfg);
 
 }  // namespace lt::cli

@@ -97,7 +97,6 @@ int run_cli(const QStringList& args, std::FILE* out, std::FILE* err, const ClipW
         if (ctx.cfg.user_set_out == 0 && !options.out_dir) title_list._apply_auto_out_dir();
     }
     apply_to_form(options, ctx.form);
-    apply_to_record(options, ctx.cfg);
 
     // Static: the handler may still fire after the run returns. A stop asked before the first
     // title still counts, as this source is never cleared.

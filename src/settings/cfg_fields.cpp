@@ -134,10 +134,12 @@ std::span<const CfgField> cfg_fields() {
         whole("main_spacing", &C::main_spacing, "var_main_spacing", -100, 400,
               "主标题字与字之间多留的距离，像素，%1；0=默认间距，负数更紧"),
         colour("seal_color", &C::seal_color, "var_seal_color", "印章底色，#RRGGBB 或 #RGB"),
-        record("video_dir", &C::video_dir, NOT_IN_STYLE),
-        record("opening_seconds", &C::opening_seconds, NOT_IN_STYLE),
-        record("fade_seconds", &C::fade_seconds, NOT_IN_STYLE),
-        record("reencode_all", &C::reencode_all, NOT_IN_STYLE),
+        shown("video_dir", &C::video_dir, "var_video_dir", K::Path, NOT_IN_STYLE),
+        real("opening_seconds", &C::opening_seconds, "var_opening", 0.5, 30,
+             "成片开头完整显示标题的时长，%1 秒", NOT_IN_STYLE),
+        real("fade_seconds", &C::fade_seconds, "var_fade", 0, 3, "标题随后淡出的时长，%1 秒；0=直接消失",
+             NOT_IN_STYLE),
+        shown("reencode_all", &C::reencode_all, "var_reencode_all", K::Flag, NOT_IN_STYLE),
     };
     return fields;
 }

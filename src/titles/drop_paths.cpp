@@ -4,6 +4,7 @@
 #include "settings/cfg_fields.h"
 #include "titles/title_entries.h"
 #include "titles/title_files.h"
+#include "titles/video_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ void DropActions::on_drop_paths(const QStringList& given, DropTarget target) {
         switch (target) {
         case DropTarget::OutDir: _handle_drop_out_dir(paths.front()); break;
         case DropTarget::Background: _handle_drop_bg(paths.front()); break;
+        case DropTarget::VideoDir: drop_video_folder(ctx_, paths.front()); break;
         case DropTarget::List:
         case DropTarget::Window: _handle_drop_txt_multi(paths); break;
         }

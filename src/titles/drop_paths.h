@@ -10,7 +10,7 @@ namespace lt {
 // Items separated by white space; an item holding white space is enclosed in braces.
 QStringList _split_dnd_files(const QString& text);
 
-enum class DropTarget { List, OutDir, Background, Window };
+enum class DropTarget { List, OutDir, Background, VideoDir, Window };
 
 class DropActions {
 public:

@@ -113,6 +113,25 @@ TEST_F(DropTest, TheBackgroundFieldTakesAnyFileButNoFolder) {
     EXPECT_EQ(read_file(cfg_file()), settings) << "the background is not saved by a drop";
 }
 
+TEST_F(DropTest, TheVideoFolderFieldTakesAFolderOrTheFolderOfAFile) {
+    auto* field = find<QLineEdit>(QStringLiteral("var_video_dir"));
+    int refreshed = 0;
+    app->context().refresh_preview = [&] { ++refreshed; };
+    const QByteArray settings = read_file(cfg_file());
+    EXPECT_TRUE(drop_on(field, *files({b_dir, a_dir})));
+    EXPECT_EQ(field->text(), b_dir);
+    EXPECT_EQ(form("var_video_dir"), b_dir);
+    EXPECT_TRUE(drop_on(field, *files({one_txt})));
+    EXPECT_EQ(field->text(), loose);
+    EXPECT_EQ(refreshed, 2) << "the preview may show another clip";
+    EXPECT_TRUE(items().empty()) << "nothing goes to the list";
+    EXPECT_EQ(read_file(cfg_file()), settings) << "a drop does not save";
+
+    EXPECT_TRUE(drop_on(field, *files({tmp.filePath(QStringLiteral("缺失"))})));
+    EXPECT_EQ(ui.messages, std::vector<ShownMessage>{invalid("请拖入视频文件夹。")});
+    EXPECT_EQ(field->text(), loose);
+}
+
 TEST_F(DropTest, ADroppedTextIsSplitAsADroppedFilesText) {
     QMimeData text;
     text.setText(QStringLiteral("{%1} \"%2\"").arg(spaced_txt, one_txt));

@@ -5,6 +5,8 @@
 #include "app_fixture.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -97,6 +99,21 @@ TEST_F(LaptopScreenTest, WithoutRoomBesideThePreviewCoversTheFormRatherThanTheRu
     EXPECT_EQ(app->preview().size_combo()->currentText(), QStringLiteral("560x400"));
     EXPECT_FALSE(win->frameGeometry().intersects(run_panel()));
     EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(win->frameGeometry()));
+}
+
+TEST_F(LaptopScreenTest, TheVideoRowShowsWholeWithoutAHorizontalScrollBar) {
+    start_with_a_title(StickerConfig{});
+    auto* scroller = find<QScrollArea>(QStringLiteral("page_scroller"));
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    const QRect viewport(scroller->viewport()->mapTo(app.get(), QPoint(0, 0)), scroller->viewport()->size());
+    for (const char* name : {"var_video_dir", "btn_pick_video_dir", "btn_clear_video_dir", "var_opening", "var_fade",
+                             "var_reencode_all"}) {
+        auto* w = find<QWidget>(QString::fromLatin1(name));
+        const QRect r(w->mapTo(app.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(viewport.contains(r)) << name;
+        EXPECT_GE(w->width(), std::min(w->minimumSizeHint().width(), w->maximumWidth())) << name;
+    }
+    EXPECT_GE(find<QWidget>(QStringLiteral("var_video_dir"))->width(), 200) << "room to read a folder's path";
 }
 
 }  // namespace

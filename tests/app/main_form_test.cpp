@@ -390,6 +390,42 @@ TEST_F(MainFormTest, ButtonsReachTheirOperations) {
     EXPECT_NE(app->preview().preview_window(), nullptr);
 }
 
+TEST_F(MainFormTest, TheVideoFolderIsChosenAndEmptiedByItsButtons) {
+    const QString clips = home.file(QStringLiteral("原片"));
+    QDir().mkpath(clips);
+    StickerConfig cfg;
+    cfg.auto_open_preview = 0;
+    store(cfg);
+    start_shown();
+    int refreshed = 0;
+    app->context().refresh_preview = [&] { ++refreshed; };
+    auto* field = find<QLineEdit>(QStringLiteral("var_video_dir"));
+    auto click = [&](const char* name) { QTest::mouseClick(find<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton); };
+
+    ui.folder_answers.push_back(clips);
+    click("btn_pick_video_dir");
+    EXPECT_EQ(ui.dialog_titles, QStringList{QStringLiteral("选择视频文件夹")});
+    EXPECT_EQ(field->text(), clips);
+    ui.folder_answers.push_back(QString());  // cancelled: the folder stays
+    click("btn_pick_video_dir");
+    EXPECT_EQ(form("var_video_dir"), clips);
+    click("btn_clear_video_dir");
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(refreshed, 2);
+
+    // Typed values reach the record when it is saved, with their ranges.
+    field->setText(clips);
+    find<QLineEdit>(QStringLiteral("var_opening"))->setText(QStringLiteral("45"));
+    find<QLineEdit>(QStringLiteral("var_fade"))->setText(QStringLiteral("0"));
+    QTest::mouseClick(find<QCheckBox>(QStringLiteral("var_reencode_all")), Qt::LeftButton);
+    click("btn_save_defaults");
+    const StickerConfig saved = stored();
+    EXPECT_EQ(saved.video_dir, clips);
+    EXPECT_EQ(saved.opening_seconds, 30.0);
+    EXPECT_EQ(saved.fade_seconds, 0.0);
+    EXPECT_EQ(saved.reencode_all, 1);
+}
+
 TEST_F(MainFormTest, LabelsAndFramesCarryTheirTexts) {
     start();
     std::multiset<QString> labels;
@@ -398,7 +434,7 @@ TEST_F(MainFormTest, LabelsAndFramesCarryTheirTexts) {
         "输出目录：", "预览背景(可选)：", "画布尺寸：", "x", "生成内容：", "主标题方向：", "(竖排=逐字换行)", "底部左：",
         "样式：", "印章字：", "底部右：", "主标题字体：", "主字号：", "小字字体：", "小字号：", "主色：", "描边：", "小字色：",
         "底描边宽：", "位置(可在预览里拖动)：", "主 x/y", "底 center_x/y", "快速居中：", "印章(w/h/r)：",
-        "裂变复制数：", "(0=不复制)",
+        "裂变复制数：", "(0=不复制)", "视频文件夹(可选)：", "片头时长(秒)：", "淡出(秒)：",
         "拖入提示：可把“TXT文件夹/单个TXT/多个TXT”拖到列表或窗口内。"};
     for (const char* e : expected) EXPECT_EQ(labels.count(QString::fromUtf8(e)), 1u) << e;
     for (const char* twice : {"描边色：", "透明度(0~255)：", "强度(0~255)："})
@@ -426,7 +462,7 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         EXPECT_FALSE(w->objectName().isEmpty()) << w->accessibleName().toStdString();
         EXPECT_TRUE(names.insert(w->objectName()).second) << w->objectName().toStdString();
     }
-    EXPECT_EQ(controls, 77);
+    EXPECT_EQ(controls, 83);
 
     const std::pair<const char*, const char*> spoken[] = {
         {"ent_out", "输出目录"},       {"var_w", "画布尺寸 w"},        {"var_h", "画布尺寸 h"},
@@ -436,6 +472,8 @@ TEST_F(MainFormTest, EveryControlHasAnAccessibleNameAndAUniqueObjectName) {
         {"btn_generate", "生成PNG"},   {"var_auto_open", "导入/选择后自动打开预览"},
         {"cbo_style", "样式"},          {"btn_save_style", "把当前参数存为命名样式"}, {"btn_delete_style", "删除所选样式"},
         {"btn_about", "关于澜亭字幕坊"},
+        {"var_video_dir", "视频文件夹(可选)"}, {"btn_pick_video_dir", "选择视频文件夹"}, {"btn_clear_video_dir", "清空视频文件夹"},
+        {"var_opening", "片头时长(秒)"}, {"var_fade", "淡出(秒)"}, {"var_reencode_all", "整段重编码"},
     };
     for (const auto& [object, name] : spoken)
         EXPECT_EQ(find<QWidget>(QString::fromLatin1(object))->accessibleName(), QString::fromUtf8(name)) << object;

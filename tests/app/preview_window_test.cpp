@@ -303,6 +303,42 @@ TEST_F(PreviewWindowTest, VideoBackgroundUprightAtTheChosenSecond) {
     EXPECT_EQ(preview->notice_text(), "");
 }
 
+TEST_F(PreviewWindowTest, WithAVideoFolderEachTitleStandsOverItsOwnClip) {
+    // Two clips told apart by the grey at half a second: frame 5 of one, frame 10 of the other.
+    const QString second_title = write_file(home.file("titles/第02集.txt"), "第二集\n");
+    ctx._title_items = {title_path, second_title};
+    test::ClipShape ten_fps;
+    test::ClipShape twenty_fps;
+    twenty_fps.frames = 20;
+    twenty_fps.fps = 20;
+    QDir().mkpath(home.file("原片"));
+    ASSERT_EQ(test::write_test_clip(home.file("原片/第01集.mp4"), ten_fps), QString());
+    ASSERT_EQ(test::write_test_clip(home.file("原片/第02集.mov"), twenty_fps), QString());
+    ctx.form.set_text("var_video_dir", home.file("原片"));
+    const auto grey_at_foot = [&] {
+        const QImage shown = canvas()->picture();
+        return qGreen(shown.pixel(2, shown.height() - 3));
+    };
+
+    preview->open_preview_window();
+    wait_for_background();
+    EXPECT_NEAR(grey_at_foot(), test::frame_grey(5), 12);
+    ui.selected_row = 1;
+    preview->_refresh_preview();
+    wait_for_background();
+    EXPECT_NEAR(grey_at_foot(), test::frame_grey(10), 12);
+
+    // A chosen background wins over the clip; emptied, the clip shows again.
+    ctx.form.set_text("var_bg", home.file("missing.png"));
+    preview->_refresh_preview();
+    EXPECT_EQ(canvas()->picture().pixel(2, 2), qRgb(16, 16, 16));
+    ctx.form.set_text("var_bg", QString());
+    preview->_refresh_preview();
+    wait_for_background();
+    EXPECT_NEAR(grey_at_foot(), test::frame_grey(10), 12);
+    EXPECT_TRUE(ui.log.isEmpty()) << ui.log.join('\n').toStdString();
+}
+
 TEST_F(PreviewWindowTest, UnreadableVideoIsSaidUnderThePreviewAndInTheLog) {
     preview->open_preview_window();
     const int plain_height = preview->preview_window()->height();

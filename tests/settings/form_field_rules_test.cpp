@@ -72,6 +72,8 @@ double stored(const StickerConfig& record, const QString& field) {
         {"var_seal_r", [](auto& c) { return double(c.seal_radius); }},
         {"var_variant", [](auto& c) { return double(c.make_variant_copies); }},
         {"var_main_spacing", [](auto& c) { return double(c.main_spacing); }},
+        {"var_opening", [](auto& c) { return c.opening_seconds; }},
+        {"var_fade", [](auto& c) { return c.fade_seconds; }},
     };
     return fields.at(field)(record);
 }
@@ -97,7 +99,7 @@ TEST(FormFieldRules, FallbacksAndRangesAreTheOnesSynchronisationUses) {
         // The hint names the range as "lo–hi".
         EXPECT_TRUE(rule.hint.contains(QStringLiteral("%1–%2").arg(rule.lo).arg(rule.hi))) << rule.hint.toStdString();
     }
-    EXPECT_EQ(numbers, 20);
+    EXPECT_EQ(numbers, 22);
 }
 
 }  // namespace

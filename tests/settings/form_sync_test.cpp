@@ -29,10 +29,6 @@ TEST(FormSync, DefaultFormOverwritesEveryFormFieldAndNothingElse) {
     expected.preview_original = before.preview_original;
     expected.preview_geometry = before.preview_geometry;
     expected.preview_safe_area = before.preview_safe_area;
-    expected.video_dir = before.video_dir;
-    expected.opening_seconds = before.opening_seconds;
-    expected.fade_seconds = before.fade_seconds;
-    expected.reencode_all = before.reencode_all;
     EXPECT_EQ(cfg, expected);
 }
 
@@ -49,10 +45,6 @@ TEST(FormSync, FormFilledFromARecordGivesTheSameRecordBack) {
     cfg.preview_original = original.preview_original;
     cfg.preview_geometry = original.preview_geometry;
     cfg.preview_safe_area = original.preview_safe_area;
-    cfg.video_dir = original.video_dir;
-    cfg.opening_seconds = original.opening_seconds;
-    cfg.fade_seconds = original.fade_seconds;
-    cfg.reencode_all = original.reencode_all;
     sync_cfg_from_form(form, cfg);
     EXPECT_EQ(cfg, original);
 }
@@ -110,10 +102,17 @@ TEST(FormSync, ReadsEachValueWithItsDefaultAndRange) {
         {"var_variant", "250", "make_variant_copies", "200"},
         {"var_variant", "-3", "make_variant_copies", "0"},
         {"var_variant", "2.0", "make_variant_copies", "0"},
+        {"var_opening", "0.1", "opening_seconds", "0.5"},
+        {"var_opening", "45", "opening_seconds", "30.0"},
+        {"var_opening", "", "opening_seconds", "2.0"},
+        {"var_fade", "0", "fade_seconds", "0.0"},
+        {"var_fade", "3.5", "fade_seconds", "3.0"},
+        {"var_fade", "快", "fade_seconds", "0.4"},
         // trimmed
         {"var_txt_dir", "  /标题 文件夹  ", "txt_dir", "\"/标题 文件夹\""},
         {"var_out_dir", "\t/输出\u3000", "out_dir", "\"/输出\""},
         {"var_bg", " 背景.png ", "preview_bg", "\"背景.png\""},
+        {"var_video_dir", " /原片 ", "video_dir", "\"/原片\""},
         {"var_canvas_preset", " 720x720 方形 ", "canvas_preset", "\"720x720 方形\""},
         {"var_main_layout", " 横排 ", "main_layout", "\"横排\""},
         // as typed
@@ -133,6 +132,7 @@ TEST(FormSync, ReadsEachValueWithItsDefaultAndRange) {
         {"var_main_shadow", "0", "main_shadow", "0"},
         {"var_keep_base_png", "1", "keep_base_png", "1"},
         {"var_auto_open", "0", "auto_open_preview", "0"},
+        {"var_reencode_all", "1", "reencode_all", "1"},
     };
     for (const auto& c : cases) {
         FormValues form = default_form_values();

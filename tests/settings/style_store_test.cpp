@@ -38,7 +38,8 @@ bool listed_as_not_style(std::string_view key) {
 
 TEST(StyleFields, EveryFieldButTheWorkThePreviewWindowAndTheRunIsInAStyle) {
     for (const CfgField& f : cfg_fields()) EXPECT_EQ(is_style_field(f.key), !listed_as_not_style(f.key)) << f.key;
-    for (const char* name : {"var_txt_dir", "var_out_dir", "var_bg", "var_variant", "var_keep_base_png", "var_auto_open", "var_bg_time"})
+    for (const char* name : {"var_txt_dir", "var_out_dir", "var_bg", "var_variant", "var_keep_base_png", "var_auto_open", "var_bg_time",
+                             "var_video_dir", "var_opening", "var_fade", "var_reencode_all"})
         EXPECT_FALSE(is_style_form_value(QString::fromLatin1(name))) << name;
     for (const char* name : {"var_main_size", "var_use_txt_name", "var_w", "var_canvas_preset", "var_draw_bottom"})
         EXPECT_TRUE(is_style_form_value(QString::fromLatin1(name))) << name;
