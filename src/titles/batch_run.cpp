@@ -399,6 +399,8 @@ bool BatchRun::write_clip(const Plan& plan, std::size_t k, const EncodedTitle& e
         ui.log_line(QStringLiteral("[成片] %1：%2").arg(name, done.summary));
         for (const QString& hint : done.hints) ui.log_line(hint_line(name, hint));
     } catch (const ClipStopped&) {
+        // The title's PNG stays and is counted; the clip it was writing does not exist.
+        ui.log_line(QStringLiteral("[停止] %1：成片未写完，已删除。").arg(name));
         return false;
     } catch (const ClipWriteError& e) {
         throw FileWriteError(QStringLiteral("无法写入 %1（%2）").arg(job.dest, what_of(e)).toStdString());

@@ -163,6 +163,8 @@ TEST_F(WindowClipsTest, StopEndsTheClipBeingWrittenAndRemovesIt) {
         EXPECT_TRUE(desktop.clicked);
         EXPECT_LT(desktop.last_frame_done, kClipFrames) << "the clip ended before its last frame";
         EXPECT_EQ(out_entries(), QStringList{QStringLiteral("t1.png")}) << "no clip, no temporary file";
+        ASSERT_GE(desktop.log.size(), 2);
+        EXPECT_EQ(desktop.log[desktop.log.size() - 2], QStringLiteral("[停止] t1.mp4：成片未写完，已删除。"));
         EXPECT_EQ(desktop.log.last(), QStringLiteral("[停止] 已生成标题=1/2  基础PNG=1  裂变PNG=0  合计=1"));
         ASSERT_EQ(desktop.messages.size(), 1u);
         EXPECT_EQ(desktop.messages[0].title, QStringLiteral("提示"));

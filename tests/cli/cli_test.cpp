@@ -260,6 +260,7 @@ TEST_F(CliTest, CtrlCDuringAClipExitsWith130AndRemovesTheHalfWrittenClip) {
     EXPECT_EQ(r.exit_code, 130);
     EXPECT_EQ(entries(path("out")), QStringList{"a.png"});
     EXPECT_FALSE(r.out.join('\n').contains("[成片]"));
+    EXPECT_TRUE(r.out.contains("[停止] a.mp4：成片未写完，已删除。"));
     ASSERT_FALSE(r.out.isEmpty());
     EXPECT_TRUE(r.out.last().startsWith("[停止] "));
 }
