@@ -1,11 +1,10 @@
 #include "preview/video_frame.h"
 
+#include "titles/clip_maker.h"
 #include "video/av_handles.h"
 #include "video/display_matrix.h"
 #include "video/media_input.h"
-#include "video/memory_io.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -26,23 +25,10 @@ namespace lt {
 
 namespace {
 
-struct IoFreer {
-    void operator()(AVIOContext* io) const {
-        if (!io) return;
-        av_freep(&io->buffer);  // the reader may have replaced the buffer it was given
-        avio_context_free(&io);
-    }
-};
-using FormatPtr = av::InputPtr;
 using av::CodecPtr;
 using av::FramePtr;
 using av::PacketPtr;
 using av::SwsPtr;
-using IoPtr = std::unique_ptr<AVIOContext, IoFreer>;
-
-// Only the containers of the accepted extensions are opened: a playlist or concatenation
-// format named .mp4 could otherwise make the reader open other files.
-constexpr const char* kContainers = "mov,matroska,avi";
 
 [[noreturn]] void fail(const char* reason) { throw VideoError(reason); }
 
@@ -159,26 +145,27 @@ bool decode_up_to(AVFormatContext* fmt, AVCodecContext* dec, int index, std::int
     return have;
 }
 
-VideoFrame decode(FormatPtr fmt, double seconds) {
-    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) fail("无法读取视频信息");
-    const int index = find_video_stream(fmt.get());
+// in: opened with its stream information read, by the video room's readers.
+VideoFrame decode(const MediaInput& in, double seconds) {
+    AVFormatContext* fmt = in.fmt.get();
+    const int index = find_video_stream(fmt);
     if (index < 0) fail("文件里没有视频画面");
     AVStream* st = fmt->streams[index];
     const AVCodecParameters* par = st->codecpar;
     if (std::int64_t(par->width) * par->height > VIDEO_MAX_PIXELS) fail("画面太大");
     const CodecPtr dec = open_decoder(par);
 
-    const FrameTime time = frame_time(fmt.get(), st, seconds);
+    const FrameTime time = frame_time(fmt, st, seconds);
     VideoFrame out;
     out.duration = time.duration;
     out.shown_at = time.shown_at;
     // A file whose index cannot seek is read from its start instead.
-    if (time.target > time.start && av_seek_frame(fmt.get(), index, time.target, AVSEEK_FLAG_BACKWARD) >= 0)
+    if (time.target > time.start && av_seek_frame(fmt, index, time.target, AVSEEK_FLAG_BACKWARD) >= 0)
         avcodec_flush_buffers(dec.get());
 
     FramePtr kept(av_frame_alloc());
     if (!kept) fail("内存不足");
-    const bool have = decode_up_to(fmt.get(), dec.get(), index, time.target, kept.get());
+    const bool have = decode_up_to(fmt, dec.get(), index, time.target, kept.get());
     if (!have) fail("没有解出任何画面");
     const Image stored = to_rgba(kept.get());
     const std::int32_t* matrix = stream_display_matrix(st);
@@ -189,13 +176,6 @@ VideoFrame decode(FormatPtr fmt, double seconds) {
     }
     out.image = to_shown(stored, transform_from_display_matrix(matrix));
     return out;
-}
-
-AVDictionary* open_options(const char* protocols) {
-    AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "format_whitelist", kContainers, 0);
-    av_dict_set(&opts, "protocol_whitelist", protocols, 0);
-    return opts;
 }
 
 }  // namespace
@@ -211,41 +191,27 @@ bool is_video_path(const QString& path) {
     return !suffix.isEmpty() && video_extensions().contains(u'.' + suffix);
 }
 
+// The video room's readers open local files or memory only, through the accepted containers;
+// their reasons become the preview's.
+namespace {
+template <typename Open>
+VideoFrame read_opened(Open open, double seconds) {
+    MediaInput in;
+    try {
+        in = open();
+    } catch (const ClipError& e) {
+        throw VideoError(e.what());
+    }
+    return decode(in, seconds);
+}
+}  // namespace
+
 VideoFrame read_video_frame(const QString& path, double seconds) {
-    av_log_set_level(AV_LOG_QUIET);
-    AVFormatContext* raw = nullptr;
-    AVDictionary* opts = open_options("file");
-    // "file:" keeps a colon inside the name from being read as a protocol.
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    const int r = avformat_open_input(&raw, url.constData(), nullptr, &opts);
-    av_dict_free(&opts);
-    if (r < 0) fail(r == AVERROR(ENOENT) ? "文件不存在" : "文件已损坏或不是可识别的视频");
-    return decode(FormatPtr(raw), seconds);
+    return read_opened([&] { return open_media_file(path); }, seconds);
 }
 
 VideoFrame read_video_frame(const std::uint8_t* data, std::size_t size, double seconds) {
-    av_log_set_level(AV_LOG_QUIET);
-    MemoryFile file{data, static_cast<std::int64_t>(size)};
-    constexpr int kBuffer = 4096;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
-    if (!buffer) fail("内存不足");
-    IoPtr io(avio_alloc_context(buffer, kBuffer, 0, &file, read_memory, nullptr, seek_memory));
-    if (!io) {
-        av_free(buffer);
-        fail("内存不足");
-    }
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) fail("内存不足");
-    raw->pb = io.get();
-    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-    AVDictionary* opts = open_options("");
-    const int r = avformat_open_input(&raw, nullptr, nullptr, &opts);  // frees raw on failure
-    av_dict_free(&opts);
-    if (r < 0) fail("文件已损坏或不是可识别的视频");
-    // The format context goes before the reader it reads through.
-    FormatPtr fmt(raw);
-    VideoFrame frame = decode(std::move(fmt), seconds);
-    return frame;
+    return read_opened([&] { return open_media_memory(data, size); }, seconds);
 }
 
 }  // namespace lt
