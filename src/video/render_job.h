@@ -4,14 +4,26 @@
 
 #include "video/burn_control.h"
 #include "video/clip_probe.h"
+#include "video/codecs.h"
+#include "video/media_input.h"
 #include "video/overlay_planes.h"
 #include "video/splice_plan.h"
 
 #include <QString>
 
 struct AVFrame;
+struct AVStream;
 
 namespace lt {
+
+// The source opened again for writing: its video stream with a decoder, and what both ways of
+// writing ask of the encoder alike (the stored size, the stream's timing and colour tags).
+struct OpenedSource {
+    MediaInput in;
+    AVStream* video = nullptr;
+    av::CodecPtr decoder;
+    X264Settings encoder;
+};
 
 struct RenderJob {
     QString source;
@@ -23,6 +35,8 @@ struct RenderJob {
 
     // Blends the overlay into a decoded frame shown `t` seconds after the first.
     void blend(AVFrame* frame, double t) const;
+    // Throws ClipError, also when the clip's streams changed since it was probed.
+    OpenedSource open_source() const;
 };
 
 // The head re-encoded up to the splice point, every later video packet and all audio copied.

@@ -14,13 +14,6 @@ extern "C" {
 
 namespace lt {
 
-void RenderJob::blend(AVFrame* frame, double t) const {
-    const double strength = overlay_strength(t, timing.opening, timing.fade);
-    if (strength <= 0) return;
-    if (av_frame_make_writable(frame) < 0) throw ClipError("内存不足");
-    blend_overlay(frame, planes, strength);
-}
-
 namespace {
 
 // The head's parameter sets listed after the source's in one sample description, so a player
@@ -41,18 +34,13 @@ Bytes merged_config(const AvcConfig& source, const AVCodecContext* enc) {
 void render_smart(const RenderJob& job, const SplicePlan& plan) {
     const ClipInfo& clip = job.clip;
     const BurnControl& ctl = job.control;
-    MediaInput in = open_media_file(job.source);
-    if (find_video_stream(in.fmt.get()) != clip.video_index) throw ClipError("视频在读取期间被改动");
-    AVStream* ist = in.fmt->streams[clip.video_index];
-    av::CodecPtr dec = open_decoder(ist);
+    OpenedSource source = job.open_source();
+    MediaInput& in = source.in;
+    AVStream* ist = source.video;
+    av::CodecPtr& dec = source.decoder;
 
-    X264Settings s;
-    s.width = clip.stored_w;
-    s.height = clip.stored_h;
+    X264Settings& s = source.encoder;
     s.pix_fmt = static_cast<AVPixelFormat>(clip.pix_fmt);
-    s.time_base = ist->time_base;
-    s.frame_rate = ist->avg_frame_rate;
-    s.colours = ist->codecpar;
     s.copy_level = true;
     s.profile = x264_profile_of(ist->codecpar->profile);
     s.crf = "16";

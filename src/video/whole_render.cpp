@@ -52,18 +52,13 @@ private:
 void render_whole(const RenderJob& job) {
     const ClipInfo& clip = job.clip;
     const BurnControl& ctl = job.control;
-    MediaInput in = open_media_file(job.source);
-    if (find_video_stream(in.fmt.get()) != clip.video_index) throw ClipError("视频在读取期间被改动");
-    AVStream* ist = in.fmt->streams[clip.video_index];
-    av::CodecPtr dec = open_decoder(ist);
+    OpenedSource source = job.open_source();
+    MediaInput& in = source.in;
+    AVStream* ist = source.video;
+    av::CodecPtr& dec = source.decoder;
 
-    X264Settings s;
-    s.width = clip.stored_w;
-    s.height = clip.stored_h;
+    X264Settings& s = source.encoder;
     s.pix_fmt = clip.color_range == AVCOL_RANGE_JPEG ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
-    s.time_base = ist->time_base;
-    s.frame_rate = ist->avg_frame_rate;
-    s.colours = ist->codecpar;
     const double fps = clip.fps > 0 ? clip.fps : 30.0;
     s.gop = std::max(1, int(std::lround(2 * fps)));
     av::CodecPtr enc = open_x264(s);
