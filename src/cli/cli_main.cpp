@@ -1,8 +1,10 @@
 #include "cli/cli_main.h"
 
+#include "common/sticker_config.h"
 #include "render/font.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +27,14 @@ bool only_prints(int argc, char** argv) {
 }  // namespace
 
 void cli_main(int argc, char** argv, const ClipWriting& clips) {
-    // Most runs draw with the installed Chinese font, and finding it costs fontconfig's start-up:
-    // that overlaps reading the settings and the titles instead of delaying the first title.
+    // Most runs draw with the installed Chinese font at the usual size of the main title: finding
+    // and opening it overlaps reading the settings and the titles instead of delaying the first
+    // title.
     std::jthread font_lookup;
-    if (!only_prints(argc, argv)) font_lookup = find_system_cjk_font_early();
+    // Qt takes the first thread that asks for its thread data for its main thread: this one asks
+    // before the font thread starts, so nothing that thread does can take that place.
+    QThread::currentThread();
+    if (!only_prints(argc, argv)) font_lookup = find_system_cjk_font_early(static_cast<int>(StickerConfig{}.main_size));
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

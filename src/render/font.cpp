@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 
+#include "render/font_answers.h"
 #include "render/font_face.h"
 #include "render/font_families.h"
 #include "render/font_fallback.h"
@@ -64,6 +65,16 @@ std::vector<FontLocation> query_cjk_fonts() {
         if (std::find(out.begin(), out.end(), where) == out.end()) out.push_back(std::move(where));
     }
     return out;
+}
+
+// The answer kept from an earlier run while nothing fontconfig reads has changed; else
+// fontconfig's, kept for the next run.
+std::vector<FontLocation> kept_or_queried_cjk_fonts() {
+    const QString answers = font_answers_file();
+    if (auto kept = kept_cjk_fonts(answers)) return std::move(*kept);
+    std::vector<FontLocation> fonts = query_cjk_fonts();
+    if (!fonts.empty()) keep_cjk_fonts(answers, FcConfigGetCurrent(), fonts);
+    return fonts;
 }
 
 // Installed faces that failed to load, told once each.
@@ -252,7 +263,7 @@ std::optional<QString> try_windows_font(const QStringList& names) {
 const std::vector<FontLocation>& find_system_cjk_fonts() {
     static std::once_flag once;
     static const std::vector<FontLocation>* found = nullptr;
-    std::call_once(once, [] { found = new std::vector<FontLocation>(query_cjk_fonts()); });
+    std::call_once(once, [] { found = new std::vector<FontLocation>(kept_or_queried_cjk_fonts()); });
     return *found;
 }
 
@@ -262,8 +273,15 @@ std::optional<FontLocation> find_system_cjk_font() {
     return all.front();
 }
 
-std::jthread find_system_cjk_font_early() {
-    return std::jthread([] { find_system_cjk_font(); });
+std::jthread find_system_cjk_font_early(int size) {
+    return std::jthread([size] {
+        const auto where = find_system_cjk_font();
+        if (!where) return;
+        try {
+            open_font(*where, size);
+        } catch (const RenderError&) {
+        }
+    });
 }
 
 std::optional<FontLocation> find_default_font() {

@@ -59,10 +59,12 @@ std::optional<QString> try_windows_font(const QStringList& names);
 const std::vector<FontLocation>& find_system_cjk_fonts();
 // The first of them; absent when there is none.
 std::optional<FontLocation> find_system_cjk_font();
-// Starts find_system_cjk_font on a thread of its own and returns that thread. fontconfig spends
-// milliseconds reading its configuration on first use; a short run started this way does its
-// other preparations meanwhile, and a later find_system_cjk_font waits for the answer.
-std::jthread find_system_cjk_font_early();
+// Starts find_system_cjk_font on a thread of its own, then opens the face it finds at `size`, and
+// returns that thread. Finding the face (when fontconfig has to be asked) and opening it (FreeType's
+// start, the face's tables) take milliseconds; a short run started this way does its other
+// preparations meanwhile, and a later find_system_cjk_font waits for the answer. A face that
+// does not open is left to the run, which tells it.
+std::jthread find_system_cjk_font_early(int size);
 // The face fontconfig gives for an empty request.
 std::optional<FontLocation> find_default_font();
 

@@ -607,6 +607,34 @@ TEST_F(CliTest, SpacingSealColourAndFontFamilyNamesDrawAsTheSettingsWould) {
     }
 }
 
+// The installed Chinese faces fontconfig gave one run are what the next run draws with, without
+// asking fontconfig again: an answer kept in the cache folder naming another face is obeyed.
+TEST_F(CliTest, TheInstalledFacesFoundByOneRunAreUsedByTheNext) {
+    make_titles("t", {"a.txt"});
+    const QString kept = qEnvironmentVariable("XDG_CACHE_HOME") + "/title-sticker/installed-fonts.json";
+    QFile::remove(kept);
+    const CliRun first = cli({"--out", "first", "t"});
+    ASSERT_EQ(first.exit_code, 0) << first.err.toStdString();
+    const QByteArray answer = read_file(kept);
+    ASSERT_TRUE(answer.contains("ukai.ttc")) << answer.toStdString();
+
+    // The same answer with the Hei face in place of the Kai faces.
+    const QString zenhei = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
+    QByteArray hei = answer;
+    hei.replace("/usr/share/fonts/truetype/arphic/ukai.ttc", zenhei.toUtf8());
+    write_file(kept, hei);
+    StickerConfig cfg;
+    cfg.main_font = cfg.small_font = zenhei;
+    const QString settings = write_file(path("zenhei.json"), serialize_cfg(cfg));
+    const CliRun second = cli({"--out", "second", "t"});
+    const CliRun named = cli({"--settings", settings, "--out", "named", "t"});
+    for (const CliRun* r : {&second, &named}) ASSERT_EQ(r->exit_code, 0) << r->err.toStdString();
+
+    EXPECT_NE(read_file(path("second/a.png")), read_file(path("first/a.png")));
+    EXPECT_EQ(read_file(path("second/a.png")), read_file(path("named/a.png")));
+    QFile::remove(kept);
+}
+
 TEST_F(CliTest, ADamagedStyleIsRefusedWithExitTwoAndNothingIsWritten) {
     make_titles("t", {"a.txt"});
     const QString styles = styles_folder_beside(cfg_paths_in(home()).current);

@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
                                    .arg(lt::scratch_fonts(), scratch.filePath(QStringLiteral("cache")))
                                    .toUtf8());
     qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("kept"))));
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // fontconfig reads the whole copy now, before the test cuts it.

@@ -1,6 +1,8 @@
 // Test entry point: a headless QApplication with a fixed DPI, so text metrics and widgets
 // behave the same on every machine.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -10,6 +12,10 @@ int main(int argc, char** argv) {
     // tests start inherit it. fontconfig reads it when first asked, which is later.
     qputenv("FONTCONFIG_FILE", LT_TEST_FONTCONFIG);
     qputenv("LC_ALL", "C.UTF-8");
+    // Answers kept between runs (the installed fonts) go to a cache folder of this process, never
+    // the user's, and the programs it starts share it.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
