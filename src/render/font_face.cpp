@@ -37,6 +37,21 @@ FreeTypeLibrary& freetype() {
     return *ft;
 }
 
+// A stroker of this thread's own, made when the thread first strokes a glyph.
+FT_Stroker thread_stroker() {
+    struct Held {
+        FT_Stroker stroker = nullptr;
+        Held() {
+            if (!freetype().lib || FT_Stroker_New(freetype().lib, &stroker) != 0) stroker = nullptr;
+        }
+        ~Held() {
+            if (stroker) FT_Stroker_Done(stroker);
+        }
+    };
+    thread_local Held held;
+    return held.stroker;
+}
+
 // A glyph or table needed now that the file, changed on disk since the face was opened, no
 // longer holds.
 std::string bytes_gone(const FontLocation& where) {
@@ -123,13 +138,9 @@ FontFile::FontFile(const FontLocation& where) : location_(where) {
         FT_Open_Args args{};
         args.flags = FT_OPEN_STREAM;
         args.stream = stream_->ft_stream();
-        if (FT_Open_Face(ft.lib, &args, where.index, &ft_face_) != 0) {
-            ft_face_ = nullptr;
-        } else if (FT_Stroker_New(ft.lib, &stroker_) != 0) {
-            stroker_ = nullptr;
-        }
+        if (FT_Open_Face(ft.lib, &args, where.index, &ft_face_) != 0) ft_face_ = nullptr;
     }
-    if (!ft_face_ || !stroker_) fail();
+    if (!ft_face_) fail();
     colour_bitmaps_ = FT_HAS_COLOR(ft_face_) && FT_HAS_FIXED_SIZES(ft_face_) && !FT_IS_SCALABLE(ft_face_);
     // Bitmap-only faces in one colour (BDF, PCF) cannot be drawn at any size.
     if (!FT_IS_SCALABLE(ft_face_) && !colour_bitmaps_) fail();
@@ -193,9 +204,7 @@ void FontFile::release() {
     hb_face_ = nullptr;
     {
         std::lock_guard lock(freetype().open_close);
-        if (stroker_) FT_Stroker_Done(stroker_);
         if (ft_face_) FT_Done_Face(ft_face_);
-        stroker_ = nullptr;
         ft_face_ = nullptr;
     }
 }
@@ -324,22 +333,31 @@ std::shared_ptr<const Mask> FontFace::glyph_mask(std::uint32_t glyph, int stroke
 }
 
 GlyphImage FontFace::render_outline(std::uint32_t glyph, int stroke_width) const {
-    auto lock = file_->lock();
-    FT_Face face = file_->ft_face();
-    if (FT_Activate_Size(ft_size_) != 0) return {};
-    // Unhinted outlines keep the drawn shapes at any size; embedded bitmaps would not stroke.
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
-        file_->throw_if_bytes_gone();
-        return {};
-    }
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return {};
     FT_Glyph g = nullptr;
-    if (FT_Get_Glyph(face->glyph, &g) != 0) return {};
+    {
+        auto lock = file_->lock();
+        FT_Face face = file_->ft_face();
+        if (FT_Activate_Size(ft_size_) != 0) return {};
+        // Unhinted outlines keep the drawn shapes at any size; embedded bitmaps would not stroke.
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+            file_->throw_if_bytes_gone();
+            return {};
+        }
+        if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return {};
+        if (FT_Get_Glyph(face->glyph, &g) != 0) return {};
+    }
+    // The outline is a copy of our own now: stroking and rasterising it, most of a glyph's cost,
+    // go on outside the lock, so threads drawing with the same file do not wait for each other.
     if (stroke_width > 0) {
+        FT_Stroker stroker = thread_stroker();
+        if (!stroker) {
+            FT_Done_Glyph(g);
+            return {};
+        }
         // The outer border of the stroked outline encloses the glyph widened all round.
-        FT_Stroker_Set(file_->stroker(), static_cast<FT_Fixed>(stroke_width) * 64, FT_STROKER_LINECAP_ROUND,
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(stroke_width) * 64, FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
-        if (FT_Glyph_StrokeBorder(&g, file_->stroker(), 0, 1) != 0) {
+        if (FT_Glyph_StrokeBorder(&g, stroker, 0, 1) != 0) {
             FT_Done_Glyph(g);
             return {};
         }
@@ -360,7 +378,6 @@ GlyphImage FontFace::render_outline(std::uint32_t glyph, int stroke_width) const
         }
     }
     FT_Done_Glyph(g);
-    lock.unlock();
     return {trimmed(m), {}};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Loaded fonts: one face of a font file (FreeType outlines or colour bitmaps and the stroker,
-// HarfBuzz face), shared by every pixel size loaded from it, and the face at one size with its
-// bounded cache of glyph images.
+// Loaded fonts: one face of a font file (FreeType outlines or colour bitmaps, HarfBuzz face),
+// shared by every pixel size loaded from it, and the face at one size with its bounded cache of
+// glyph images.
 
 #include "render/font.h"
 #include "render/font_stream.h"
@@ -17,7 +17,6 @@
 
 struct FT_FaceRec_;
 struct FT_SizeRec_;
-struct FT_StrokerRec_;
 struct hb_blob_t;
 struct hb_face_t;
 struct hb_font_t;
@@ -40,7 +39,6 @@ public:
     hb_face_t* hb_face() const { return hb_face_; }
     std::unique_lock<std::mutex> lock() const { return std::unique_lock(mutex_); }
     FT_FaceRec_* ft_face() const { return ft_face_; }            // with the lock held
-    FT_StrokerRec_* stroker() const { return stroker_; }         // with the lock held
     // Colour bitmaps in fixed sizes (an emoji font) rather than outlines.
     bool colour_bitmaps() const { return colour_bitmaps_; }
 
@@ -62,7 +60,6 @@ private:
     FontLocation location_;
     std::unique_ptr<FontStream> stream_;
     FT_FaceRec_* ft_face_ = nullptr;
-    FT_StrokerRec_* stroker_ = nullptr;
     hb_face_t* hb_face_ = nullptr;
     bool colour_bitmaps_ = false;
     std::atomic<bool> tables_gone_ = false;
