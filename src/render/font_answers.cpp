@@ -194,7 +194,7 @@ void keep_cjk_fonts(const QString& file, FcConfig* config, const std::vector<Fon
                        {"environment", environment_now()}, {"sources", sources}, {"cjk", cjk}};
     const QString folder = QFileInfo(file).path();
     if (!QDir().mkpath(folder)) return;
-    const std::string text = kept.dump(1);
+    const std::string text = kept.dump();
     replace_file_via(file, QStringLiteral("%1.%2.part").arg(file).arg(::getpid()),
                      QByteArray(text.data(), static_cast<qsizetype>(text.size())), false);
 }

@@ -167,10 +167,10 @@ TEST_F(FontAnswersTest, ADamagedOrForeignFileIsNotUsed) {
         {"cut short", good.left(good.size() / 2)},
         {"not JSON", "\x89PNG\r\n"},
         {"an array", "[1, 2]"},
-        {"another program version", QByteArray(good).replace("\"program\": \"", "\"program\": \"0.")},
-        {"another format", QByteArray(good).replace("\"format\": 1", "\"format\": 2")},
-        {"a face index out of range", QByteArray(good).replace("\n   1\n", "\n   -1\n")},
-        {"a face that is not a pair", QByteArray(good).replace("\n   1\n", "\n   1, 2\n")},
+        {"another program version", QByteArray(good).replace("\"program\":\"", "\"program\":\"0.")},
+        {"another format", QByteArray(good).replace("\"format\":1", "\"format\":2")},
+        {"a face index out of range", QByteArray(good).replace(",1]", ",-1]")},
+        {"a face that is not a pair", QByteArray(good).replace(",1]", ",1,2]")},
         {"no sources", QByteArray(good).replace("\"sources\"", "\"sauces\"")},
     };
     for (const auto& c : cases) {
