@@ -47,16 +47,16 @@ TEST(LayerPng, OverlappingLayersPutTogetherInTheirOrder) {
     layers.push_back(filled({40, 30, 64, 90}, {20, 255, 20, 255}));
     layers.push_back(filled({0, 60, 64, 62}, {0, 0, 0, 0}));  // covers rows, draws nothing
     const QByteArray png = encode_png(64, 100, layers);
-    EXPECT_EQ(png, png_through_canvas(64, 100, layers));
+    EXPECT_TRUE(png == png_through_canvas(64, 100, layers));
 
     std::swap(layers[0], layers[1]);
     const QByteArray swapped = encode_png(64, 100, layers);
-    EXPECT_EQ(swapped, png_through_canvas(64, 100, layers));
-    EXPECT_NE(swapped, png) << "order matters where the layers overlap";
+    EXPECT_TRUE(swapped == png_through_canvas(64, 100, layers));
+    EXPECT_FALSE(swapped == png) << "order matters where the layers overlap";
 }
 
 TEST(LayerPng, NoLayersIsATransparentPicture) {
-    EXPECT_EQ(encode_png(720, 1280, {}), encode_png(Image(720, 1280)));
+    EXPECT_TRUE(encode_png(720, 1280, {}) == encode_png(Image(720, 1280)));
     EXPECT_THROW(encode_png(0, 10, {}), std::runtime_error);
 }
 
@@ -133,7 +133,7 @@ TEST(LayerPng, SameFileAsTheCanvasForEveryKindOfOverlay) {
         const bool drawn = p.draw_main || p.draw_bottom;
         EXPECT_EQ(layers.layers.empty(), !drawn) << c.name;
         const QByteArray from_canvas = encode_png(canvas.image, {canvas.main_reach, canvas.bottom_reach});
-        EXPECT_EQ(encode_png(p.w, p.h, layers.layers), from_canvas) << c.name;
+        EXPECT_TRUE(encode_png(p.w, p.h, layers.layers) == from_canvas) << c.name;
     }
 }
 
