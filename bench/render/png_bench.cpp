@@ -1,5 +1,7 @@
 // Encoding one overlay as PNG, at the default canvas and at twice its size in each direction
 // (fonts and seal scaled alike), on several titles. The "bytes" counter is the file size.
+// One title from composition to PNG as a run without a clip writes it ("第01集", the default
+// form): through a fresh canvas, and from the element layers without one.
 #include "render/compose.h"
 #include "settings/compose_from_form.h"
 #include "render/png_writer.h"
@@ -33,11 +35,32 @@ void BM_EncodeTransparentPng(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// arg: 0 through a fresh canvas (the window's and a clip's way), 1 from the element layers.
+void BM_ComposeAndEncodeTitle(benchmark::State& state) {
+    const lt::ComposeParams p = lt::compose_params_from_form(lt::bench::scaled_default_form(1));
+    const QString title = QStringLiteral("第01集");
+    const bool layers = state.range(0) != 0;
+    lt::_compose_overlay(p, title, {});  // fonts and glyphs read once, as after a run's first title
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        if (layers) {
+            const lt::Overlay o = lt::_compose_overlay(p, title, {}, lt::Overlay{}, lt::OverlayPixels::Layers);
+            bytes = lt::encode_png(p.w, p.h, o.layers).size();
+        } else {
+            const lt::Overlay o = lt::_compose_overlay(p, title, {});
+            bytes = lt::encode_png(o.image, {o.main_reach, o.bottom_reach}).size();
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 }  // namespace
 
 // Single encodings repeated, so the reported median is the median of individual calls.
 BENCHMARK(BM_EncodePng)->Args({1, 0})->Args({1, 1})->Args({2, 0})->Unit(benchmark::kMillisecond)
     ->Iterations(5)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ComposeAndEncodeTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_EncodeTransparentPng)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(15)
     ->ReportAggregatesOnly(true);
 

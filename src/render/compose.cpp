@@ -110,11 +110,40 @@ BottomBar layout_bottom_bar(const ComposeParams& p, const Font& small_font, cons
     return bar;
 }
 
-PixelRect draw_bottom_bar(Image& img, const ComposeParams& p, const BottomBar& bar) {
+// Where each element's layer goes, in drawing order: composited onto the overlay's canvas, or
+// kept in its list of layers.
+class ElementSink {
+public:
+    ElementSink(Overlay& out, OverlayPixels pixels) : out_(out), pixels_(pixels) {}
+
+    PixelRect text(Point pos, const TextBlock& block, const TextPaint& paint) {
+        return place(text_block_layer(canvas(), pos, block, paint));
+    }
+    PixelRect seal(Point center, const TextBlock& block, const SealPaint& seal) {
+        return place(seal_block_layer(canvas(), center, block, seal));
+    }
+
+private:
+    PixelRect canvas() const { return {0, 0, out_.meta.canvas_w, out_.meta.canvas_h}; }
+    PixelRect place(Layer&& layer) {
+        if (layer.rect.empty()) return {};
+        const PixelRect reach = layer.rect;
+        if (pixels_ == OverlayPixels::Canvas)
+            composite_over(out_.image, layer);
+        else
+            out_.layers.push_back(std::move(layer));
+        return reach;
+    }
+
+    Overlay& out_;
+    OverlayPixels pixels_;
+};
+
+PixelRect draw_bottom_bar(ElementSink& sink, const ComposeParams& p, const BottomBar& bar) {
     const TextPaint tags = tag_paint(p);
-    PixelRect reach = draw_text_block(img, bar.left_at, bar.left, tags);
-    reach = reach.united(draw_seal_block(img, {p.bottom_cx, p.bottom_cy}, bar.seal, seal_paint(p)));
-    return reach.united(draw_text_block(img, bar.right_at, bar.right, tags));
+    PixelRect reach = sink.text(bar.left_at, bar.left, tags);
+    reach = reach.united(sink.seal({p.bottom_cx, p.bottom_cy}, bar.seal, seal_paint(p)));
+    return reach.united(sink.text(bar.right_at, bar.right, tags));
 }
 
 // The main title and subtitle as they go onto the canvas: laid out at the asked size, or, when
@@ -189,8 +218,8 @@ Image canvas_for(const ComposeParams& p, Overlay& spent) {
     return img;
 }
 
-void compose_main(Overlay& out, const ComposeParams& p, const Font& main_font, const QString& main_title,
-                  const QString& sub_title) {
+void compose_main(Overlay& out, ElementSink& sink, const ComposeParams& p, const Font& main_font,
+                  const QString& main_title, const QString& sub_title) {
     std::optional<Font> sub_font;
     QString sub;
     if (!sub_title.isEmpty()) {
@@ -202,11 +231,11 @@ void compose_main(Overlay& out, const ComposeParams& p, const Font& main_font, c
     const MainGroup& g = fitted.group;
     out.notes.fitted_main_size = fitted.fitted_size;
     out.main_columns = fitted.columns;
-    out.main_reach = draw_text_block(out.image, g.at, g.block, main_paint(p));
+    out.main_reach = sink.text(g.at, g.block, main_paint(p));
     out.meta.main_box = Box{g.at.x, g.at.y, g.at.x + g.tw, g.at.y + g.th};
     if (const PixelRect ink = g.block.ink(p.main_stroke).translated(g.at.x, g.at.y); !ink.empty())
         out.meta.main_ink = Box{ink.x0, ink.y0, ink.x1, ink.y1};
-    if (sub_font) out.main_reach = out.main_reach.united(draw_text_block(out.image, g.sub_at, g.sub_block, SUB_PAINT));
+    if (sub_font) out.main_reach = out.main_reach.united(sink.text(g.sub_at, g.sub_block, SUB_PAINT));
     out.notes.main_off_canvas = leaves_canvas(g.ink, p.w, p.h);
     out.notes.main_over_bar = overlaps(g.ink, out.meta.bottom_box);
     add_uncovered(out.notes.uncovered, g.block);
@@ -232,8 +261,10 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
     return _compose_overlay(p, main_title, sub_title, Overlay{});
 }
 
-Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, const QString& sub_title, Overlay&& spent) {
-    Overlay out{canvas_for(p, spent), {}, {}, {}, {}, {}};
+Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, const QString& sub_title, Overlay&& spent,
+                         OverlayPixels pixels) {
+    Overlay out;
+    if (pixels == OverlayPixels::Canvas) out.image = canvas_for(p, spent);
     out.meta.canvas_w = p.w;
     out.meta.canvas_h = p.h;
     out.meta.main_center = {p.main_center_x, p.main_center_y};
@@ -251,9 +282,10 @@ Overlay _compose_overlay(const ComposeParams& p, const QString& main_title, cons
         bar = layout_bottom_bar(p, small_font, seal_font);
         out.meta.bottom_box = bar->box;
     }
-    if (p.draw_main) compose_main(out, p, main_font, main_title, sub_title);
+    ElementSink sink(out, pixels);
+    if (p.draw_main) compose_main(out, sink, p, main_font, main_title, sub_title);
     if (bar) {
-        out.bottom_reach = draw_bottom_bar(out.image, p, *bar);
+        out.bottom_reach = draw_bottom_bar(sink, p, *bar);
         add_uncovered(out.notes.uncovered, bar->left);
         add_uncovered(out.notes.uncovered, bar->seal);
         add_uncovered(out.notes.uncovered, bar->right);

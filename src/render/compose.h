@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace lt {
 
 // What a composition found worth telling the user; nothing for a title that draws as asked.
@@ -26,8 +28,18 @@ struct ComposeNotes {
     friend bool operator==(const ComposeNotes&, const ComposeNotes&) = default;
 };
 
+// Where a composition puts its pixels: onto a canvas of the whole overlay's size, or nowhere but
+// the element layers, for a caller that only writes the PNG (encode_png of the layers), which then
+// needs no canvas of megabytes.
+enum class OverlayPixels { Canvas, Layers };
+
 struct Overlay {
+    // The overlay's pixels, when composed onto a canvas; empty otherwise.
     Image image;
+    // The element layers in drawing order (main title, subtitle, left tag, seal, right tag; those
+    // that draw something), when composed without a canvas; empty otherwise. Layers of an
+    // element partly off the canvas are cut to it.
+    std::vector<Layer> layers;
     OverlayMeta meta;
     ComposeNotes notes;
     // Where each element group drew (the main title with its subtitle, the bottom bar); every
@@ -81,8 +93,9 @@ Overlay _compose_overlay(const ComposeParams& params, const QString& main_title,
 
 // The same, drawing on the canvas of an overlay composed before and no longer needed, when it has
 // the size asked for: only its two reaches are cleared, instead of a whole new canvas being
-// allocated and cleared.
+// allocated and cleared. With OverlayPixels::Layers no canvas is drawn on (`spent` is dropped)
+// and the overlay holds its element layers instead of an image.
 Overlay _compose_overlay(const ComposeParams& params, const QString& main_title, const QString& sub_title,
-                         Overlay&& spent);
+                         Overlay&& spent, OverlayPixels pixels = OverlayPixels::Canvas);
 
 }  // namespace lt

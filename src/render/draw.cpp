@@ -16,8 +16,22 @@ PixelRect draw_text_with_shadow(Image& img, Point pos, const QString& text, cons
                            paint);
 }
 
+namespace {
+
+// Composites an element's layer onto the image; the rectangle it covered, empty when nothing.
+PixelRect composite_element(Image& img, const Layer& layer) {
+    if (layer.rect.empty()) return {};
+    composite_over(img, layer);
+    return layer.rect;
+}
+
+}  // namespace
+
 PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, const TextPaint& paint) {
-    const PixelRect canvas{0, 0, img.width(), img.height()};
+    return composite_element(img, text_block_layer({0, 0, img.width(), img.height()}, pos, block, paint));
+}
+
+Layer text_block_layer(const PixelRect& canvas, Point pos, const TextBlock& block, const TextPaint& paint) {
     const int stroke = std::max(0, paint.stroke.width);
     const Rgba fill_rgba = paint.fill, stroke_fill = paint.stroke.colour;
     const bool shadow = paint.shadow.on;
@@ -35,7 +49,7 @@ PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, const T
         gaussian_blur(shadow_layer);
         reach = reach.united(shadow_layer.rect);
     }
-    if (reach.empty()) return {};
+    if (reach.empty()) return Layer(PixelRect{});
 
     Layer layer(reach);
     if (shadow) composite_over(layer, shadow_layer);
@@ -43,8 +57,7 @@ PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, const T
     if (stroke == 0 || fill_rgba != stroke_fill) paint_shape(layer, block.coverage(pos, 0, reach, false), fill_rgba);
     // Colour glyphs keep their own colours, at the fill's alpha.
     block.paint_colour_glyphs(layer, pos, fill_rgba.a);
-    composite_over(img, layer);
-    return reach;
+    return layer;
 }
 
 QString seal_text_lines(const QString& text, bool vertical) {
@@ -60,6 +73,10 @@ PixelRect draw_seal(Image& img, Point center, const QString& text, const Font& f
 }
 
 PixelRect draw_seal_block(Image& img, Point center, const TextBlock& block, const SealPaint& seal) {
+    return composite_element(img, seal_block_layer({0, 0, img.width(), img.height()}, center, block, seal));
+}
+
+Layer seal_block_layer(const PixelRect& canvas, Point center, const TextBlock& block, const SealPaint& seal) {
     const int w = seal.w, h = seal.h, radius = seal.radius;
     const Rgba bg = seal.bg, fg = seal.fg;
     const int x0 = trunc_int(center.x - w / 2.0), y0 = trunc_int(center.y - h / 2.0);
@@ -67,16 +84,14 @@ PixelRect draw_seal_block(Image& img, Point center, const TextBlock& block, cons
     const Box box = measured_box(block);
     const Point at{trunc_int(center.x - (box.x1 - box.x0) / 2.0), trunc_int(center.y - (box.y1 - box.y0) / 2.0)};
 
-    const PixelRect canvas{0, 0, img.width(), img.height()};
     const PixelRect plate{x0, y0, x1 + 1, y1 + 1};
     const PixelRect reach = plate.united(block.ink(0).translated(at.x, at.y)).intersected(canvas);
-    if (reach.empty()) return {};
+    if (reach.empty()) return Layer(PixelRect{});
     Layer layer(reach);
     paint_shape(layer, rounded_rect_coverage(x0, y0, x1, y1, radius, reach), bg);
     paint_shape(layer, block.coverage(at, 0, reach, false), fg);
     block.paint_colour_glyphs(layer, at, fg.a);
-    composite_over(img, layer);
-    return reach;
+    return layer;
 }
 
 }  // namespace lt

@@ -2,7 +2,8 @@
 // The two drawing primitives of an overlay. Each draws its element into a fresh transparent layer
 // that covers the element's reach (ink, stroke, shadow offset and blur), clipped to the target,
 // and composites that layer over the target; the result is the same as with a layer of the whole
-// target's size, since everything beyond the reach stays transparent.
+// target's size, since everything beyond the reach stays transparent. The layer alone can be had
+// too, for a caller that puts the layers together itself (a PNG written row by row).
 
 #include "common/types.h"
 #include "render/font.h"
@@ -55,6 +56,9 @@ PixelRect draw_text_with_shadow(Image& img, Point pos, const QString& text, cons
 
 // The same for a block laid out already (layout_text).
 PixelRect draw_text_block(Image& img, Point pos, const TextBlock& block, const TextPaint& paint);
+// The layer draw_text_block composites, for a canvas whose pixels are `canvas`; its rectangle is
+// empty when the text draws nothing there.
+Layer text_block_layer(const PixelRect& canvas, Point pos, const TextBlock& block, const TextPaint& paint);
 
 // A seal: a w by h rounded rectangle in bg (corner pixels included, so it spans w + 1 by h + 1
 // pixels) with its text in fg, one character per line when vertical.
@@ -72,6 +76,8 @@ PixelRect draw_seal(Image& img, Point center, const QString& text, const Font& f
 // The same with the seal's text laid out already (seal_text_lines, spacing 2, centred, vertical
 // forms when vertical).
 PixelRect draw_seal_block(Image& img, Point center, const TextBlock& block, const SealPaint& seal);
+// The layer draw_seal_block composites; its rectangle is empty when the seal lies off the canvas.
+Layer seal_block_layer(const PixelRect& canvas, Point center, const TextBlock& block, const SealPaint& seal);
 
 // The seal's text as drawn: trimmed, "拾光" when blank, a line break between each two characters
 // when vertical.

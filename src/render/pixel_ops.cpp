@@ -208,22 +208,22 @@ void composite_over(Layer& dst, const Mask& black_layer) {
     }
 }
 
+void composite_row_over(std::uint8_t* dst, const std::uint8_t* src, int n) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        std::uint64_t two;
+        std::memcpy(&two, src + 4 * i, 8);
+        if ((two & 0xFF000000FF000000ull) == 0) continue;  // both source pixels transparent
+        over_pixel(dst + 4 * i, src[4 * i], src[4 * i + 1], src[4 * i + 2], src[4 * i + 3]);
+        over_pixel(dst + 4 * i + 4, src[4 * i + 4], src[4 * i + 5], src[4 * i + 6], src[4 * i + 7]);
+    }
+    for (; i < n; ++i) over_pixel(dst + 4 * i, src[4 * i], src[4 * i + 1], src[4 * i + 2], src[4 * i + 3]);
+}
+
 void composite_over(Image& dst, const Layer& src) {
     const PixelRect r = src.rect.intersected({0, 0, dst.width(), dst.height()});
-    for (int y = r.y0; y < r.y1; ++y) {
-        const std::uint8_t* s = src.pixels.row(y - src.rect.y0) + 4 * (r.x0 - src.rect.x0);
-        std::uint8_t* p = dst.row(y) + 4 * r.x0;
-        const int n = r.x1 - r.x0;
-        int i = 0;
-        for (; i + 2 <= n; i += 2) {
-            std::uint64_t two;
-            std::memcpy(&two, s + 4 * i, 8);
-            if ((two & 0xFF000000FF000000ull) == 0) continue;  // both source pixels transparent
-            over_pixel(p + 4 * i, s[4 * i], s[4 * i + 1], s[4 * i + 2], s[4 * i + 3]);
-            over_pixel(p + 4 * i + 4, s[4 * i + 4], s[4 * i + 5], s[4 * i + 6], s[4 * i + 7]);
-        }
-        for (; i < n; ++i) over_pixel(p + 4 * i, s[4 * i], s[4 * i + 1], s[4 * i + 2], s[4 * i + 3]);
-    }
+    for (int y = r.y0; y < r.y1; ++y)
+        composite_row_over(dst.row(y) + 4 * r.x0, src.pixels.row(y - src.rect.y0) + 4 * (r.x0 - src.rect.x0), r.width());
 }
 
 void max_into(Mask& dst, const Mask& src, int dx, int dy) {

@@ -71,6 +71,8 @@ void gaussian_blur(Mask& alpha);
 // canvas image (whose origin is the canvas origin). Parts outside the target are clipped.
 void composite_over(Layer& dst, const Mask& black_layer);
 void composite_over(Image& dst, const Layer& src);
+// The same for one row: n straight-alpha pixels of src over n pixels of dst.
+void composite_row_over(std::uint8_t* dst, const std::uint8_t* src, int n);
 
 // Union of shapes: each value of dst becomes the larger of itself and src moved by (dx, dy).
 void max_into(Mask& dst, const Mask& src, int dx, int dy);

@@ -1,12 +1,14 @@
 #include "render/png_writer.h"
 
 #include "render/deflate_zeros.h"
+#include "render/layer_rows.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -130,30 +132,43 @@ private:
 // block of its own would cost more than it saves.
 constexpr int kMinBlankRun = 8;
 
-QByteArray encode_rows(const Image& image, const std::vector<bool>& may_hold_ink) {
-    if (image.empty()) throw std::runtime_error("PNG 编码失败：图像为空");
-    const std::size_t stride = image.stride();
+// The rows of a picture as the encoder reads them: whether row y may hold ink (a row that may
+// not is never asked for), and its bytes, valid until the next row is asked for.
+struct RowSource {
+    int width = 0, height = 0;
+    std::function<bool(int)> may_hold_ink;
+    std::function<const std::uint8_t*(int)> row;
+};
+
+QByteArray encode_rows(const RowSource& rows) {
+    if (rows.width <= 0 || rows.height <= 0) throw std::runtime_error("PNG 编码失败：图像为空");
+    const std::size_t stride = static_cast<std::size_t>(rows.width) * 4;
     const std::vector<std::uint8_t> blank(stride, 0);
     auto transparent = [&](int y) {
-        return !may_hold_ink[static_cast<std::size_t>(y)] || std::memcmp(image.row(y), blank.data(), stride) == 0;
+        return !rows.may_hold_ink(y) || std::memcmp(rows.row(y), blank.data(), stride) == 0;
     };
 
     // Overlays are mostly transparent runs, which igzip's fastest level turns into long matches
     // by itself; row filters (Sub, Up, Paeth or a choice per row) only made our overlays larger
     // and the encoding slower. With no filter a transparent row is all zero bytes.
-    ZlibDeflater deflater(static_cast<qsizetype>(image.byte_size() / 16));
-    for (int y = 0; y < image.height();) {
+    ZlibDeflater deflater(static_cast<qsizetype>(stride * static_cast<std::size_t>(rows.height) / 16));
+    for (int y = 0; y < rows.height;) {
         int run = 0;
-        while (y + run < image.height() && transparent(y + run)) ++run;
+        while (y + run < rows.height && transparent(y + run)) ++run;
         if (run >= kMinBlankRun) {
             deflater.write_zeros(static_cast<std::uint64_t>(run) * (stride + 1));
             y += run;
             continue;
         }
-        // The short run, and the row that ended it, which is known to hold ink.
-        for (const int end = std::min(y + run + 1, image.height()); y < end; ++y) {
+        // The short run, and the row that ended it, which holds ink: the last row read.
+        for (const int end = std::min(y + run, rows.height); y < end; ++y) {
             deflater.write(&kFilterNone, 1);
-            deflater.write(may_hold_ink[static_cast<std::size_t>(y)] ? image.row(y) : blank.data(), stride);
+            deflater.write(blank.data(), stride);
+        }
+        if (y < rows.height) {
+            deflater.write(&kFilterNone, 1);
+            deflater.write(rows.row(y), stride);
+            ++y;
         }
     }
     const QByteArray z = deflater.finish();
@@ -165,8 +180,8 @@ QByteArray encode_rows(const Image& image, const std::vector<bool>& may_hold_ink
     const auto be32_at = [&](int at, std::uint32_t v) {
         ihdr[at] = char(v >> 24), ihdr[at + 1] = char(v >> 16), ihdr[at + 2] = char(v >> 8), ihdr[at + 3] = char(v);
     };
-    be32_at(0, static_cast<std::uint32_t>(image.width()));
-    be32_at(4, static_cast<std::uint32_t>(image.height()));
+    be32_at(0, static_cast<std::uint32_t>(rows.width));
+    be32_at(4, static_cast<std::uint32_t>(rows.height));
     ihdr[8] = kBitDepth;
     ihdr[9] = kColourTypeRgba;
     ihdr[10] = 0;  // deflate
@@ -179,10 +194,14 @@ QByteArray encode_rows(const Image& image, const std::vector<bool>& may_hold_ink
     return png;
 }
 
+RowSource image_rows(const Image& image, std::function<bool(int)> may_hold_ink) {
+    return {image.width(), image.height(), std::move(may_hold_ink), [&image](int y) { return image.row(y); }};
+}
+
 }  // namespace
 
 QByteArray encode_png(const Image& image) {
-    return encode_rows(image, std::vector<bool>(static_cast<std::size_t>(image.height()), true));
+    return encode_rows(image_rows(image, [](int) { return true; }));
 }
 
 QByteArray encode_png(const Image& image, std::initializer_list<PixelRect> inked) {
@@ -191,7 +210,13 @@ QByteArray encode_png(const Image& image, std::initializer_list<PixelRect> inked
         const PixelRect on = r.intersected({0, 0, image.width(), image.height()});
         for (int y = on.y0; y < on.y1; ++y) rows[static_cast<std::size_t>(y)] = true;
     }
-    return encode_rows(image, rows);
+    return encode_rows(image_rows(image, [&rows](int y) { return bool(rows[static_cast<std::size_t>(y)]); }));
+}
+
+QByteArray encode_png(int width, int height, const std::vector<Layer>& layers) {
+    LayerRows canvas(width, height, layers);
+    return encode_rows({width, height, [&canvas](int y) { return canvas.covered(y); },
+                        [&canvas](int y) { return canvas.row(y); }});
 }
 
 }  // namespace lt

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <initializer_list>
+#include <vector>
 
 namespace lt {
 
@@ -18,5 +19,8 @@ QByteArray encode_png(const Image& image);
 // rectangle are never read: a fresh canvas's memory where nothing was drawn stays untouched,
 // which spares a single title thousands of page faults.
 QByteArray encode_png(const Image& image, std::initializer_list<PixelRect> inked);
+// The same file for the picture that compositing `layers` in order onto a transparent width by
+// height canvas would give, without that canvas: each row is put together on its own.
+QByteArray encode_png(int width, int height, const std::vector<Layer>& layers);
 
 }  // namespace lt

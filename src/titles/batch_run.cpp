@@ -313,14 +313,26 @@ void BatchRun::queue_titles(const Plan& plan, Ahead& ahead) {
         const bool keep_overlay = plan.with_clips && !plan.clips[ahead.next_to_start].clip.isEmpty();
         const bool keep_canvas = ahead.keep_canvas;
         ahead.results.submit([entry_params, titles, lines, entry_named, keep_canvas, keep_overlay] {
-            // Each worker draws every title on the one canvas it keeps for the run.
+            QStringList hint_lines = lines;
+            auto noted = [&](const Overlay& overlay) {
+                for (const QString& note : overlay.notes.texts()) hint_lines << hint_line(entry_named, note);
+            };
+            // A title that only becomes a PNG is written from its element layers: no canvas of
+            // megabytes is drawn on, nor read back.
+            if (!keep_overlay) {
+                const Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title, Overlay{},
+                                                         OverlayPixels::Layers);
+                noted(overlay);
+                return EncodedTitle{encode_png(entry_params.w, entry_params.h, overlay.layers), hint_lines, {}};
+            }
+            // A clip needs the picture itself. Each worker draws such titles on the one canvas it
+            // keeps for the run.
             thread_local Overlay spent;
             Overlay overlay = _compose_overlay(entry_params, titles.main_title, titles.sub_title,
                                                keep_canvas ? std::move(spent) : Overlay{});
-            QStringList hint_lines = lines;
-            for (const QString& note : overlay.notes.texts()) hint_lines << hint_line(entry_named, note);
-            EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}), hint_lines, {}};
-            if (keep_overlay) encoded.overlay = overlay.image;
+            noted(overlay);
+            EncodedTitle encoded{encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}), hint_lines,
+                                 overlay.image};
             if (keep_canvas) spent = std::move(overlay);
             return encoded;
         });

@@ -53,7 +53,7 @@ void seal(Image& img, Point c, const QString& text, const Font& font, int w, int
 }  // namespace
 
 Overlay compose_full_canvas(const ComposeParams& p, const QString& main_title, const QString& sub_title) {
-    Overlay out{Image(p.w, p.h), {}, {}, {}, {}, {}};
+    Overlay out{Image(p.w, p.h), {}, {}, {}, {}, {}, {}};
     out.meta.canvas_w = p.w;
     out.meta.canvas_h = p.h;
     out.meta.main_center = {p.main_center_x, p.main_center_y};

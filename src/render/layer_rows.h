@@ -1,0 +1,35 @@
+#pragma once
+// A canvas that is never allocated: the element layers of an overlay, in drawing order, put
+// together one row at a time into a buffer of one row, as compositing them onto a transparent
+// canvas would give that row. A title's canvas is megabytes of which its ink touches a small
+// part, but each inked canvas row is a page of fresh memory of its own.
+
+#include "render/pixel_ops.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lt {
+
+class LayerRows {
+public:
+    // `layers` must outlive this and stay unchanged; parts outside width by height are clipped.
+    LayerRows(int width, int height, const std::vector<Layer>& layers);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Whether some layer covers row y; a row none covers is transparent.
+    bool covered(int y) const { return covered_[static_cast<std::size_t>(y)]; }
+    // Row y (4 × width bytes): zero, then each layer's part of it "over" in order. Valid until the
+    // next call; asking for the same row again does not compose it again.
+    const std::uint8_t* row(int y);
+
+private:
+    int width_, height_;
+    const std::vector<Layer>& layers_;
+    std::vector<bool> covered_;
+    std::vector<std::uint8_t> row_;
+    int composed_ = -1;  // the row the buffer holds, -1 for none
+};
+
+}  // namespace lt
