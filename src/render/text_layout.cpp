@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <thread>
 #include <unordered_map>
 
 namespace lt {
@@ -142,36 +141,6 @@ private:
     std::unordered_map<std::size_t, int> opened_;
 };
 
-// A title's few large glyphs cost up to a millisecond each to stroke and rasterise, and each is
-// independent of the others: the ones asked for are made on two threads at once, into their
-// faces' caches, where the drawing then finds them. Small glyphs are made faster than a thread
-// starts. A glyph that fails is left to the caller, which makes it again and meets the failure.
-constexpr int kTwoThreadsFromSize = 64;
-// Measuring a block of up to this many glyphs makes them all.
-constexpr std::size_t kAllAtOnceUpTo = 12;
-
-void make_glyph_images_ahead(const std::vector<Font>& fonts, const std::vector<PlacedGlyph>& glyphs,
-                             const std::vector<std::size_t>& which, int stroke_width) {
-    std::vector<std::pair<const FontFace*, std::uint32_t>> work;
-    for (std::size_t i : which) {
-        const FontFace& face = fonts[static_cast<std::size_t>(glyphs[i].font)].face();
-        if (face.pixel_size() < kTwoThreadsFromSize) continue;
-        const std::pair<const FontFace*, std::uint32_t> item{&face, glyphs[i].glyph};
-        if (std::find(work.begin(), work.end(), item) == work.end()) work.push_back(item);
-    }
-    if (work.size() < 2) return;
-    auto make = [&](std::size_t first) {
-        for (std::size_t k = first; k < work.size(); k += 2) {
-            try {
-                work[k].first->glyph_image(work[k].second, stroke_width);
-            } catch (...) {
-            }
-        }
-    };
-    std::jthread other(make, 1);
-    make(0);
-}
-
 }  // namespace
 
 TextBlock::TextBlock(std::vector<Font> fonts, std::vector<PlacedGlyph> glyphs, std::vector<FontRun> runs,
@@ -265,8 +234,6 @@ PixelRect TextBlock::ink(int stroke_width) const {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < glyphs_.size(); ++i)
         if (!b[i].empty()) order.push_back(i);
-    // A short block has most of its glyphs at an edge: all are made at once.
-    if (order.size() <= kAllAtOnceUpTo) make_glyph_images_ahead(fonts_, glyphs_, order, stroke_width);
     PixelRect r;
     auto settle = [&](auto further, auto passes) {
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) { return further(b[a], b[c]); });
@@ -289,19 +256,12 @@ Mask TextBlock::coverage(Point pos, int stroke_width, const PixelRect& clip, boo
     Mask out(ink(stroke_width).translated(pos.x, pos.y).intersected(clip));
     if (out.rect.empty()) return out;
     const auto& b = bounds(stroke_width);
-    std::vector<std::size_t> drawn;
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
         const PlacedGlyph& g = glyphs_[i];
         if (!colour_glyphs && fonts_[g.font].face().colour()) continue;
         if (b[i].translated(pos.x, pos.y).intersected(out.rect).empty()) continue;  // never rasterised
-        drawn.push_back(i);
+        max_into(out, image(i, stroke_width).mask, pos.x + g.x, pos.y + g.y);
     }
-    const auto& made = images_[stroke_width];
-    std::vector<std::size_t> to_make;
-    for (std::size_t i : drawn)
-        if (made.empty() || !made[i]) to_make.push_back(i);
-    make_glyph_images_ahead(fonts_, glyphs_, to_make, stroke_width);
-    for (std::size_t i : drawn) max_into(out, image(i, stroke_width).mask, pos.x + glyphs_[i].x, pos.y + glyphs_[i].y);
     return out;
 }
 
