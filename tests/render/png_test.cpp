@@ -188,6 +188,12 @@ TEST(EncodePng, RowsOutsideTheInkedRectanglesAreWrittenTransparentWithoutBeingRe
     EXPECT_EQ(from_libpng(partial), expected);
 }
 
+// Naming only the rows that may hold ink, or every row, gives the same file.
+TEST(EncodePng, APictureGivesTheSameBytesWhicheverRowsItsCallerSaysMayHoldInk) {
+    const Overlay overlay = _compose_overlay(default_form_values(), QStringLiteral("第001集"), QStringLiteral("旧梦重温"));
+    EXPECT_TRUE(encode_png(overlay.image, {overlay.main_reach, overlay.bottom_reach}) == encode_png(overlay.image));
+}
+
 TEST(EncodePng, AnEmptyImageCannotBeEncoded) {
     EXPECT_THROW(encode_png(Image()), std::runtime_error);
 }
