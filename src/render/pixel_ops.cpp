@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 namespace lt {
 
@@ -148,30 +147,37 @@ void gaussian_blur(Mask& mask) {
     if (w == 0 || h == 0) return;
     const auto& kw = blur_kernel();
     constexpr int R = BLUR_REACH;
+    constexpr int RING = 2 * R + 1;
 
-    // Horizontal pass into floats; rows without ink are only marked. The loops run over whole
-    // rows, one kernel tap at a time, so they vectorise.
-    // Only rows marked inked are ever read, so the rest need no clearing.
-    std::unique_ptr<float[]> tmp(new float[static_cast<std::size_t>(w) * h]);
+    // The two passes run together, row by row: row y of the result needs the horizontal pass of
+    // rows y - R to y + R only, which a ring of 2R + 1 rows of floats holds. Those stay in the
+    // core's cache, and a shadow needs no float copy of itself (half a megabyte of fresh memory
+    // for a title's). A row is overwritten only after the horizontal pass has read it.
+    std::vector<float> ring(static_cast<std::size_t>(w) * RING);
     std::vector<char> inked(static_cast<std::size_t>(h), 0);
     std::vector<float> padded(static_cast<std::size_t>(w) + 2 * R, 0.0f);
-    for (int y = 0; y < h; ++y) {
+    auto ring_row = [&](int y) { return ring.data() + static_cast<std::size_t>(y % RING) * w; };
+    // Horizontal pass of row y into the ring; a row without ink is only marked. The loops run
+    // over whole rows, one kernel tap at a time, so they vectorise.
+    auto horizontal = [&](int y) {
         const std::uint8_t* src = mask.px.data() + static_cast<std::size_t>(y) * w;
-        if (std::all_of(src, src + w, [](std::uint8_t v) { return v == 0; })) continue;
+        if (std::all_of(src, src + w, [](std::uint8_t v) { return v == 0; })) return;
         inked[y] = 1;
         float* pad = padded.data() + R;
         for (int x = 0; x < w; ++x) pad[x] = src[x];
-        float* dst = tmp.get() + static_cast<std::size_t>(y) * w;
+        float* dst = ring_row(y);
         for (int x = 0; x < w; ++x) dst[x] = kw[0] * pad[x];
         for (int k = 1; k <= R; ++k) {
             const float wk = kw[k];
             for (int x = 0; x < w; ++x) dst[x] += wk * (pad[x - k] + pad[x + k]);
         }
-    }
+    };
+    for (int y = 0; y < std::min(R, h); ++y) horizontal(y);
 
     // Vertical pass; a row whose neighbourhood holds no ink stays empty.
     std::vector<float> acc(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
+        if (y + R < h) horizontal(y + R);
         std::uint8_t* out = mask.px.data() + static_cast<std::size_t>(y) * w;
         const int lo = std::max(0, y - R), hi = std::min(h - 1, y + R);
         if (std::none_of(inked.begin() + lo, inked.begin() + hi + 1, [](char c) { return c != 0; })) {
@@ -179,15 +185,15 @@ void gaussian_blur(Mask& mask) {
             continue;
         }
         if (inked[y]) {
-            const float* centre = tmp.get() + static_cast<std::size_t>(y) * w;
+            const float* centre = ring_row(y);
             for (int x = 0; x < w; ++x) acc[x] = kw[0] * centre[x];
         } else {
             std::fill(acc.begin(), acc.end(), 0.0f);
         }
         for (int k = 1; k <= R; ++k) {
             const float wk = kw[k];
-            const float* up = y - k >= 0 && inked[y - k] ? tmp.get() + static_cast<std::size_t>(y - k) * w : nullptr;
-            const float* down = y + k < h && inked[y + k] ? tmp.get() + static_cast<std::size_t>(y + k) * w : nullptr;
+            const float* up = y - k >= 0 && inked[y - k] ? ring_row(y - k) : nullptr;
+            const float* down = y + k < h && inked[y + k] ? ring_row(y + k) : nullptr;
             if (up && down) {
                 for (int x = 0; x < w; ++x) acc[x] += wk * (up[x] + down[x]);
             } else if (up || down) {

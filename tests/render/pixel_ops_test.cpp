@@ -62,6 +62,32 @@ TEST(Over, StraightAlphaSourceOver) {
     }
 }
 
+// Rows are blurred as they stream through a ring of rows: masks of every height around the
+// ring's size blur exactly as inside a larger transparent rectangle, and upside down alike.
+TEST(GaussianBlur, EveryHeightBlursAsInsideALargerRectangleAndUpsideDownAlike) {
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, std::uint8_t((seed >> 16) % 4 == 0 ? seed >> 8 : 0); };
+    for (const int h : {1, 2, 5, 6, 7, 12, 13, 14, 27, 60})
+        for (const int w : {1, 9, 40}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h);
+            Mask m(PixelRect{3, -4, 3 + w, -4 + h});
+            for (auto& v : m.px) v = next();
+            Mask wide(m.rect.expanded(BLUR_REACH + 3)), flipped(m.rect);
+            for (int y = m.rect.y0; y < m.rect.y1; ++y) {
+                std::copy_n(m.row(y), w, wide.row(y) + (m.rect.x0 - wide.rect.x0));
+                std::copy_n(m.row(y), w, flipped.row(m.rect.y1 - 1 - (y - m.rect.y0)));
+            }
+            gaussian_blur(m);
+            gaussian_blur(wide);
+            gaussian_blur(flipped);
+            for (int y = m.rect.y0; y < m.rect.y1; ++y)
+                for (int x = m.rect.x0; x < m.rect.x1; ++x) {
+                    ASSERT_EQ(m.at(x, y), wide.at(x, y)) << x << "," << y;
+                    ASSERT_EQ(m.at(x, y), flipped.at(x, m.rect.y1 - 1 - (y - m.rect.y0))) << x << "," << y;
+                }
+        }
+}
+
 TEST(GaussianBlur, SpreadsSymmetricallyAndNoFurtherThanItsReach) {
     Mask m(PixelRect{-20, -20, 21, 21});
     m.row(0)[20] = 255;
