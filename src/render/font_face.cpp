@@ -114,11 +114,11 @@ Mask widened(const Mask& m, int by) {
     return trimmed(out);
 }
 
-bool has_table(hb_face_t* face, hb_tag_t tag) {
-    hb_blob_t* b = hb_face_reference_table(face, tag);
-    const bool found = hb_blob_get_length(b) > 0;
-    hb_blob_destroy(b);
-    return found;
+// Whether the face has the table, asked of FreeType by its length: a CJK font's character map is
+// tens of kilobytes that HarfBuzz reads when it first shapes, not to be read twice.
+bool has_table(FT_Face face, hb_tag_t tag) {
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
 }
 
 constexpr hb_tag_t CMAP = HB_TAG('c', 'm', 'a', 'p');
@@ -176,7 +176,7 @@ void FontFile::make_hb_face() {
     hb_face_t* face = hb_face_create_for_tables(&FontFile::reference_table, this, nullptr);
     hb_face_set_upem(face, ft_face_->units_per_EM);
     hb_face_set_glyph_count(face, static_cast<unsigned>(ft_face_->num_glyphs));
-    if (!has_table(face, CMAP)) {  // no character map HarfBuzz could read (Type 1 and the like)
+    if (!has_table(ft_face_, CMAP)) {  // no character map HarfBuzz could read (Type 1 and the like)
         hb_face_destroy(face);
         return;
     }
