@@ -8,26 +8,27 @@
 #include <QFileInfo>
 
 #include <fontconfig/fontconfig.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace lt {
 
 namespace {
 
-using nlohmann::json;
-
-// Raised when what is kept changes shape, so an older file is never read as this one.
-constexpr int kFormat = 1;
-// The kept file is a few dozen kilobytes; anything far larger is not ours.
+// The kept file's first line; its number is raised when what is kept changes shape, so an older
+// file is never read as this one.
+constexpr const char* kHead = "title-sticker installed fonts\t2";
+// The kept file is about ten kilobytes; anything far larger is not ours.
 constexpr qint64 kMaxFileBytes = qint64{4} << 20;
 // A file or folder changed this recently may change again within the same tick of its clock.
 constexpr std::time_t kSettledSeconds = 2;
@@ -37,11 +38,15 @@ constexpr std::time_t kSettledSeconds = 2;
 constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
                                         "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_DATA_DIRS"};
 
-json environment_now() {
-    json out = json::object();
+// The lines that open a kept file: what it is, the versions it was read by and the environment
+// fontconfig read, one line a variable ("env", its name, and its value when it is set).
+std::string kept_head() {
+    std::string out = std::string(kHead) + "\nprogram\t" LT_VERSION "\nfontconfig\t" + std::to_string(FcGetVersion()) + "\n";
     for (const char* name : kEnvironment) {
-        const char* value = std::getenv(name);
-        out[name] = value ? json(std::string(value)) : json(nullptr);
+        out += "env\t";
+        out += name;
+        if (const char* value = std::getenv(name)) (out += '\t') += value;
+        out += '\n';
     }
     return out;
 }
@@ -100,22 +105,15 @@ std::set<std::string> sources_of(FcConfig* config) {
     return out;
 }
 
-bool is_utf8(const std::string& s) {
+bool is_utf8(std::string_view s) {
     const QByteArray raw(s.data(), static_cast<qsizetype>(s.size()));
     return QString::fromUtf8(raw).toUtf8() == raw;
 }
 
-std::optional<std::vector<FontLocation>> fonts_from(const json& list) {
-    if (!list.is_array()) return std::nullopt;
-    std::vector<FontLocation> out;
-    for (const json& item : list) {
-        if (!item.is_array() || item.size() != 2 || !item[0].is_string() || !item[1].is_number_integer())
-            return std::nullopt;
-        const auto index = item[1].get<std::int64_t>();
-        if (index < 0 || index > 0xFFFF) return std::nullopt;
-        out.push_back({QString::fromStdString(item[0].get<std::string>()), static_cast<int>(index)});
-    }
-    return out;
+// A text that can stand as the last field of a line: not empty, in UTF-8, without a tab or a
+// line break.
+bool fits_a_line(std::string_view s) {
+    return !s.empty() && s.find_first_of("\t\n") == std::string_view::npos && is_utf8(s);
 }
 
 // The whole of a regular file of at most kMaxFileBytes. Read with the system's calls, not a
@@ -150,7 +148,7 @@ QString font_answers_file() {
         if (home.isEmpty()) return {};
         cache = home + QStringLiteral("/.cache");
     }
-    return cache + QStringLiteral("/title-sticker/installed-fonts.json");
+    return cache + QStringLiteral("/title-sticker/installed-fonts");
 }
 
 std::optional<std::vector<FontLocation>> kept_cjk_fonts(const QString& file) {
@@ -162,39 +160,61 @@ std::optional<std::vector<FontLocation>> kept_cjk_fonts(const QString& file) {
 
 std::optional<std::vector<FontLocation>> read_kept_cjk_fonts(
     const QByteArray& bytes, const std::function<bool(const std::string& path, const std::string& state)>& unchanged) {
-    const json kept = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (!kept.is_object()) return std::nullopt;
-    const auto field = [&](const char* name) -> const json& {
-        static const json none;
-        const auto it = kept.find(name);
-        return it == kept.end() ? none : *it;
-    };
-    if (field("format") != json(kFormat) || field("program") != json(LT_VERSION) ||
-        field("fontconfig") != json(FcGetVersion()) || field("environment") != environment_now())
-        return std::nullopt;
-    const json& sources = field("sources");
-    if (!sources.is_object() || sources.empty()) return std::nullopt;
-    for (const auto& [path, state] : sources.items())
-        if (!state.is_string() || !unchanged(path, state.get_ref<const std::string&>())) return std::nullopt;
-    return fonts_from(field("cjk"));
+    // The head, then "source", state and path for each source, then "face", index and path for
+    // each face in order, then "end": fields apart by tabs, every line ended by a line break.
+    const std::string head = kept_head();
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!text.starts_with(head)) return std::nullopt;
+    std::string_view rest = text.substr(head.size());
+    std::vector<FontLocation> fonts;
+    bool any_source = false;
+    while (!rest.empty()) {
+        const std::size_t end_of_line = rest.find('\n');
+        if (end_of_line == std::string_view::npos) return std::nullopt;
+        const std::string_view line = rest.substr(0, end_of_line);
+        rest.remove_prefix(end_of_line + 1);
+        if (line == "end") return any_source && rest.empty() ? std::optional(std::move(fonts)) : std::nullopt;
+        const std::size_t tab = line.find('\t');
+        const std::size_t second = tab == std::string_view::npos ? tab : line.find('\t', tab + 1);
+        if (second == std::string_view::npos) return std::nullopt;
+        const std::string_view kind = line.substr(0, tab), middle = line.substr(tab + 1, second - tab - 1),
+                               path = line.substr(second + 1);
+        if (!fits_a_line(path)) return std::nullopt;
+        if (kind == "source" && fonts.empty()) {
+            if (!unchanged(std::string(path), std::string(middle))) return std::nullopt;
+            any_source = true;
+        } else if (kind == "face" && any_source) {
+            int index = -1;
+            const auto [at, error] = std::from_chars(middle.data(), middle.data() + middle.size(), index);
+            if (error != std::errc() || at != middle.data() + middle.size() || index < 0 || index > 0xFFFF)
+                return std::nullopt;
+            fonts.push_back({QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), index});
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;  // no "end": cut short
 }
 
 void keep_cjk_fonts(const QString& file, FcConfig* config, const std::vector<FontLocation>& fonts) {
     if (file.isEmpty() || !config) return;
+    std::string text = kept_head();
+    // A value that would break its line is not kept: the file could not be read back as written.
+    if (std::count(text.begin(), text.end(), '\n') != 3 + static_cast<std::ptrdiff_t>(std::size(kEnvironment))) return;
     const std::time_t settled_before = std::time(nullptr) - kSettledSeconds;
-    json sources = json::object();
     for (const std::string& path : sources_of(config)) {
         const PathState state = state_of(path);
-        if (state.modified > settled_before || !is_utf8(path)) return;
-        sources[path] = state.text;
+        if (state.modified > settled_before || !fits_a_line(path)) return;
+        text += "source\t" + state.text + "\t" + path + "\n";
     }
-    json cjk = json::array();
-    for (const FontLocation& where : fonts) cjk.push_back(json::array({where.path.toStdString(), where.index}));
-    const json kept = {{"format", kFormat},           {"program", LT_VERSION},  {"fontconfig", FcGetVersion()},
-                       {"environment", environment_now()}, {"sources", sources}, {"cjk", cjk}};
+    for (const FontLocation& where : fonts) {
+        const std::string path = where.path.toStdString();
+        if (!fits_a_line(path)) return;
+        text += "face\t" + std::to_string(where.index) + "\t" + path + "\n";
+    }
+    text += "end\n";
     const QString folder = QFileInfo(file).path();
     if (!QDir().mkpath(folder)) return;
-    const std::string text = kept.dump();
     replace_file_via(file, QStringLiteral("%1.%2.part").arg(file).arg(::getpid()),
                      QByteArray(text.data(), static_cast<qsizetype>(text.size())), false);
 }

@@ -18,7 +18,7 @@ typedef struct _FcConfig FcConfig;  // as fontconfig declares it
 
 namespace lt {
 
-// The file the answer is kept in: "title-sticker/installed-fonts.json" in $XDG_CACHE_HOME, else
+// The file the answer is kept in: "title-sticker/installed-fonts" in $XDG_CACHE_HOME, else
 // in ~/.cache; empty when neither is known.
 QString font_answers_file();
 

@@ -611,7 +611,7 @@ TEST_F(CliTest, SpacingSealColourAndFontFamilyNamesDrawAsTheSettingsWould) {
 // asking fontconfig again: an answer kept in the cache folder naming another face is obeyed.
 TEST_F(CliTest, TheInstalledFacesFoundByOneRunAreUsedByTheNext) {
     make_titles("t", {"a.txt"});
-    const QString kept = qEnvironmentVariable("XDG_CACHE_HOME") + "/title-sticker/installed-fonts.json";
+    const QString kept = qEnvironmentVariable("XDG_CACHE_HOME") + "/title-sticker/installed-fonts";
     QFile::remove(kept);
     const CliRun first = cli({"--out", "first", "t"});
     ASSERT_EQ(first.exit_code, 0) << first.err.toStdString();

@@ -81,7 +81,7 @@ protected:
     QString path(const QString& rel) const { return work.filePath(rel); }
     QString conf() const { return path("fonts.conf"); }
     // Apart from the configuration: writing it changes no folder the answer came from.
-    QString answers() const { return kept_in.filePath("title-sticker/installed-fonts.json"); }
+    QString answers() const { return kept_in.filePath("title-sticker/installed-fonts"); }
 
     void age_everything() {
         const std::time_t hour_ago = std::time(nullptr) - 3600;
@@ -165,17 +165,20 @@ TEST_F(FontAnswersTest, ADamagedOrForeignFileIsNotUsed) {
     } cases[] = {
         {"empty", ""},
         {"cut short", good.left(good.size() / 2)},
-        {"not JSON", "\x89PNG\r\n"},
-        {"an array", "[1, 2]"},
-        {"another program version", QByteArray(good).replace("\"program\":\"", "\"program\":\"0.")},
-        {"another format", QByteArray(good).replace("\"format\":1", "\"format\":2")},
-        {"a face index out of range", QByteArray(good).replace(",1]", ",-1]")},
-        {"a face that is not a pair", QByteArray(good).replace(",1]", ",1,2]")},
-        {"no sources", QByteArray(good).replace("\"sources\"", "\"sauces\"")},
+        {"cut after a whole line", good.left(good.lastIndexOf("face\t"))},
+        {"not text", "\x89PNG\r\n"},
+        {"another program version", QByteArray(good).replace("program\t", "program\t0.")},
+        {"another format", QByteArray(good).replace("installed fonts\t2\n", "installed fonts\t3\n")},
+        {"a face index out of range", QByteArray(good).replace("face\t1\t", "face\t-1\t")},
+        {"a face index too large", QByteArray(good).replace("face\t1\t", "face\t65536\t")},
+        {"a face index that is no number", QByteArray(good).replace("face\t1\t", "face\t1x\t")},
+        {"a line of another kind", QByteArray(good).replace("source\t", "sauce\t")},
+        {"a source after the faces", QByteArray(good).replace("end\n", "source\tmissing\t/x\nend\n")},
+        {"more after the end", good + "face\t0\t/x\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(c.bytes != good || c.bytes.isEmpty());
+        ASSERT_NE(c.bytes, good);
         write_file(answers(), c.bytes);
         EXPECT_EQ(kept_cjk_fonts(answers()), std::nullopt);
     }
@@ -186,11 +189,11 @@ TEST_F(FontAnswersTest, ADamagedOrForeignFileIsNotUsed) {
 TEST_F(FontAnswersTest, TheAnswerFileIsInTheUsersCacheFolder) {
     {
         EnvGuard cache("XDG_CACHE_HOME", QByteArray("/var/tmp/c"));
-        EXPECT_EQ(font_answers_file(), QStringLiteral("/var/tmp/c/title-sticker/installed-fonts.json"));
+        EXPECT_EQ(font_answers_file(), QStringLiteral("/var/tmp/c/title-sticker/installed-fonts"));
     }
     for (const std::optional<QByteArray>& unusable : {std::optional<QByteArray>(), std::optional<QByteArray>("relative")}) {
         EnvGuard cache("XDG_CACHE_HOME", unusable);
-        EXPECT_EQ(font_answers_file(), path("home/.cache/title-sticker/installed-fonts.json"));
+        EXPECT_EQ(font_answers_file(), path("home/.cache/title-sticker/installed-fonts"));
     }
     EnvGuard cache("XDG_CACHE_HOME", std::nullopt);
     EnvGuard no_home("HOME", std::nullopt);
