@@ -56,6 +56,8 @@ QStringList remove_stale_temp_files(const QString& folder) {
     QStringList removed;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // Most folders hold none: the expression is not even compiled for them.
+        if (!name.startsWith(u".lt-")) continue;
         const QRegularExpressionMatch m = ours.match(name);
         if (!m.hasMatch()) continue;
         const QString path = join_path(folder, name);
