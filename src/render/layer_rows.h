@@ -1,8 +1,8 @@
 #pragma once
 // A canvas that is never allocated: the element layers of an overlay, in drawing order, put
-// together one row at a time into a buffer of one row, as compositing them onto a transparent
-// canvas would give that row. A title's canvas is megabytes of which its ink touches a small
-// part, but each inked canvas row is a page of fresh memory of its own.
+// together one row at a time, as compositing them onto a transparent canvas would give that row.
+// A title's canvas is megabytes of which its ink touches a small part, but each inked canvas row
+// is a page of fresh memory of its own.
 
 #include "render/pixel_ops.h"
 
@@ -20,16 +20,16 @@ public:
     int height() const { return height_; }
     // Whether some layer covers row y; a row none covers is transparent.
     bool covered(int y) const { return covered_[static_cast<std::size_t>(y)]; }
-    // Row y (4 × width bytes): zero, then each layer's part of it "over" in order. Valid until the
-    // next call; asking for the same row again does not compose it again.
-    const std::uint8_t* row(int y);
+    // Whether row y holds a pixel that is not fully transparent: some layer has one there, since
+    // "over" a transparent pixel leaves it as it was.
+    bool inked(int y) const;
+    // Writes row y (4 × width bytes) to dst: zero, then each layer's part of it "over" in order.
+    void put_row(int y, std::uint8_t* dst) const;
 
 private:
     int width_, height_;
     const std::vector<Layer>& layers_;
     std::vector<bool> covered_;
-    std::vector<std::uint8_t> row_;
-    int composed_ = -1;  // the row the buffer holds, -1 for none
 };
 
 }  // namespace lt

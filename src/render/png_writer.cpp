@@ -78,6 +78,16 @@ public:
         }
     }
 
+    // Room for `length` bytes in a row at the end of the buffered input, or null when they would
+    // not fit before the next call to igzip; written there, they are taken with wrote().
+    std::uint8_t* room(std::size_t length) {
+        return staged_ + length <= kStagingBytes ? staging_.get() + staged_ : nullptr;
+    }
+    void wrote(std::size_t length) {
+        staged_ += length;
+        if (staged_ == kStagingBytes) deflate_staged(NO_FLUSH);
+    }
+
     void write_zeros(std::uint64_t count) {
         if (count == 0) return;
         if (pending_ || staged_ > 0) deflate_staged(FULL_FLUSH);
@@ -133,20 +143,21 @@ private:
 constexpr int kMinBlankRun = 8;
 
 // The rows of a picture as the encoder reads them: whether row y may hold ink (a row that may
-// not is never asked for), and its bytes, valid until the next row is asked for.
+// not is never asked about), whether it does hold a byte other than zero, and its bytes, written
+// where the encoder asks: straight into igzip's input, without a copy on the way.
 struct RowSource {
     int width = 0, height = 0;
     std::function<bool(int)> may_hold_ink;
-    std::function<const std::uint8_t*(int)> row;
+    std::function<bool(int)> inked;
+    std::function<void(int, std::uint8_t*)> put_row;
 };
 
 QByteArray encode_rows(const RowSource& rows) {
     if (rows.width <= 0 || rows.height <= 0) throw std::runtime_error("PNG 编码失败：图像为空");
     const std::size_t stride = static_cast<std::size_t>(rows.width) * 4;
     const std::vector<std::uint8_t> blank(stride, 0);
-    auto transparent = [&](int y) {
-        return !rows.may_hold_ink(y) || std::memcmp(rows.row(y), blank.data(), stride) == 0;
-    };
+    std::vector<std::uint8_t> split_row;  // a row that ends one piece of igzip's input and begins the next
+    auto transparent = [&](int y) { return !rows.may_hold_ink(y) || !rows.inked(y); };
 
     // Overlays are mostly transparent runs, which igzip's fastest level turns into long matches
     // by itself; row filters (Sub, Up, Paeth or a choice per row) only made our overlays larger
@@ -167,7 +178,14 @@ QByteArray encode_rows(const RowSource& rows) {
         }
         if (y < rows.height) {
             deflater.write(&kFilterNone, 1);
-            deflater.write(rows.row(y), stride);
+            if (std::uint8_t* at = deflater.room(stride)) {
+                rows.put_row(y, at);
+                deflater.wrote(stride);
+            } else {
+                split_row.resize(stride);
+                rows.put_row(y, split_row.data());
+                deflater.write(split_row.data(), stride);
+            }
             ++y;
         }
     }
@@ -195,7 +213,10 @@ QByteArray encode_rows(const RowSource& rows) {
 }
 
 RowSource image_rows(const Image& image, std::function<bool(int)> may_hold_ink) {
-    return {image.width(), image.height(), std::move(may_hold_ink), [&image](int y) { return image.row(y); }};
+    auto blank = std::make_shared<const std::vector<std::uint8_t>>(image.stride(), 0);
+    return {image.width(), image.height(), std::move(may_hold_ink),
+            [&image, blank](int y) { return std::memcmp(image.row(y), blank->data(), image.stride()) != 0; },
+            [&image](int y, std::uint8_t* dst) { std::memcpy(dst, image.row(y), image.stride()); }};
 }
 
 }  // namespace
@@ -214,9 +235,10 @@ QByteArray encode_png(const Image& image, std::initializer_list<PixelRect> inked
 }
 
 QByteArray encode_png(int width, int height, const std::vector<Layer>& layers) {
-    LayerRows canvas(width, height, layers);
+    const LayerRows canvas(width, height, layers);
     return encode_rows({width, height, [&canvas](int y) { return canvas.covered(y); },
-                        [&canvas](int y) { return canvas.row(y); }});
+                        [&canvas](int y) { return canvas.inked(y); },
+                        [&canvas](int y, std::uint8_t* dst) { canvas.put_row(y, dst); }});
 }
 
 }  // namespace lt
