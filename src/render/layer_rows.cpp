@@ -23,13 +23,16 @@ bool LayerRows::inked(int y) const {
     return false;
 }
 
-void LayerRows::put_row(int y, std::uint8_t* dst) const {
+std::pair<std::size_t, std::size_t> LayerRows::put_row(int y, std::uint8_t* dst) const {
     std::memset(dst, 0, static_cast<std::size_t>(width_) * 4);
+    PixelRect covered;
     for (const Layer& layer : layers_) {
         const PixelRect r = layer.rect.intersected({0, y, width_, y + 1});
         if (r.empty()) continue;
         composite_row_over(dst + 4 * r.x0, layer.pixels.row(y - layer.rect.y0) + 4 * (r.x0 - layer.rect.x0), r.width());
+        covered = covered.united(r);
     }
+    return {static_cast<std::size_t>(covered.x0) * 4, static_cast<std::size_t>(covered.x1) * 4};
 }
 
 }  // namespace lt

@@ -6,7 +6,9 @@
 
 #include "render/pixel_ops.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace lt {
@@ -24,7 +26,8 @@ public:
     // "over" a transparent pixel leaves it as it was.
     bool inked(int y) const;
     // Writes row y (4 × width bytes) to dst: zero, then each layer's part of it "over" in order.
-    void put_row(int y, std::uint8_t* dst) const;
+    // Returns the bytes [first, second) of it that layers cover; all others are zero.
+    std::pair<std::size_t, std::size_t> put_row(int y, std::uint8_t* dst) const;
 
 private:
     int width_, height_;

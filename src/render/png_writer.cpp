@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace lt {
@@ -68,6 +69,7 @@ public:
     }
 
     void write(const std::uint8_t* data, std::size_t length) {
+        adler_ = isal_adler32(adler_, data, length);
         while (length > 0) {
             const std::size_t take = std::min(length, kStagingBytes - staged_);
             std::memcpy(staging_.get() + staged_, data, take);
@@ -83,7 +85,13 @@ public:
     std::uint8_t* room(std::size_t length) {
         return staged_ + length <= kStagingBytes ? staging_.get() + staged_ : nullptr;
     }
-    void wrote(std::size_t length) {
+    // Bytes [from, to) of those may be other than zero; the rest are zero, which the checksum
+    // takes by arithmetic rather than by reading them.
+    void wrote(std::size_t length, std::size_t from, std::size_t to) {
+        const std::uint8_t* at = staging_.get() + staged_;
+        adler_ = adler32_zeros(adler_, from);
+        adler_ = isal_adler32(adler_, at + from, to - from);
+        adler_ = adler32_zeros(adler_, length - to);
         staged_ += length;
         if (staged_ == kStagingBytes) deflate_staged(NO_FLUSH);
     }
@@ -104,7 +112,6 @@ public:
 private:
     void deflate_staged(std::uint16_t flush, bool last = false) {
         isal_zstream& s = *stream_;
-        adler_ = isal_adler32(adler_, staging_.get(), staged_);
         s.next_in = staging_.get();
         s.avail_in = static_cast<std::uint32_t>(staged_);
         s.end_of_stream = last ? 1 : 0;
@@ -149,7 +156,8 @@ struct RowSource {
     int width = 0, height = 0;
     std::function<bool(int)> may_hold_ink;
     std::function<bool(int)> inked;
-    std::function<void(int, std::uint8_t*)> put_row;
+    // Writes row y and returns the bytes of it that may be other than zero, [first, second).
+    std::function<std::pair<std::size_t, std::size_t>(int, std::uint8_t*)> put_row;
 };
 
 QByteArray encode_rows(const RowSource& rows) {
@@ -179,8 +187,8 @@ QByteArray encode_rows(const RowSource& rows) {
         if (y < rows.height) {
             deflater.write(&kFilterNone, 1);
             if (std::uint8_t* at = deflater.room(stride)) {
-                rows.put_row(y, at);
-                deflater.wrote(stride);
+                const auto [from, to] = rows.put_row(y, at);
+                deflater.wrote(stride, from, to);
             } else {
                 split_row.resize(stride);
                 rows.put_row(y, split_row.data());
@@ -216,7 +224,10 @@ RowSource image_rows(const Image& image, std::function<bool(int)> may_hold_ink) 
     auto blank = std::make_shared<const std::vector<std::uint8_t>>(image.stride(), 0);
     return {image.width(), image.height(), std::move(may_hold_ink),
             [&image, blank](int y) { return std::memcmp(image.row(y), blank->data(), image.stride()) != 0; },
-            [&image](int y, std::uint8_t* dst) { std::memcpy(dst, image.row(y), image.stride()); }};
+            [&image](int y, std::uint8_t* dst) {
+                std::memcpy(dst, image.row(y), image.stride());
+                return std::pair<std::size_t, std::size_t>(0, image.stride());
+            }};
 }
 
 }  // namespace
@@ -238,7 +249,7 @@ QByteArray encode_png(int width, int height, const std::vector<Layer>& layers) {
     const LayerRows canvas(width, height, layers);
     return encode_rows({width, height, [&canvas](int y) { return canvas.covered(y); },
                         [&canvas](int y) { return canvas.inked(y); },
-                        [&canvas](int y, std::uint8_t* dst) { canvas.put_row(y, dst); }});
+                        [&canvas](int y, std::uint8_t* dst) { return canvas.put_row(y, dst); }});
 }
 
 }  // namespace lt
