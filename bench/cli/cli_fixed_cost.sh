@@ -3,8 +3,10 @@
 # only for starting the program (runs alternate, so both see the same machine); the median peak
 # resident memory of one title; and the median wall time of a batch of 40 titles.
 # Usage: bench/cli/cli_fixed_cost.sh [path/to/title-sticker-cli] [runs]
-# HOME points at a temporary folder, so no settings file of the user is read or written. The
-# title's PNG is rewritten on every run after the first, as when a creator regenerates it.
+# HOME and XDG_CACHE_HOME point at a temporary folder, so no settings file or cache of the user is
+# read or written. A first run, not counted, keeps fontconfig's answer there as every run after a
+# user's first does. The title's PNG is rewritten on every run after the first, as when a creator
+# regenerates it.
 # Peak memory is read by GNU time (Debian package "time"). The title is "第01集", drawn from its
 # file's name as the default settings do.
 set -euo pipefail
@@ -25,17 +27,18 @@ done
 # Microseconds of one run, read from bash's own clock so that no timing process is started.
 time_us() {
   local t0=$EPOCHREALTIME
-  HOME="$work/home" "$cli" "$@" >/dev/null 2>&1
+  HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" "$cli" "$@" >/dev/null 2>&1
   local t1=$EPOCHREALTIME
   echo $(( ${t1/./} - ${t0/./} ))
 }
 
 # Peak resident memory of one run in KiB.
 peak_kib() {
-  HOME="$work/home" /usr/bin/time -f '%M' -o "$work/peak" "$cli" "$@" >/dev/null 2>&1
+  HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" /usr/bin/time -f '%M' -o "$work/peak" "$cli" "$@" >/dev/null 2>&1
   cat "$work/peak"
 }
 
+time_us --out "$work/out" "$work/titles/第01集.txt" >/dev/null
 version=() title=() peak=() vpeak=() batch=()
 for _ in $(seq 1 "$runs"); do
   version+=("$(time_us --version)")
