@@ -52,7 +52,7 @@ Layer text_block_layer(const PixelRect& canvas, Point pos, const TextBlock& bloc
     if (reach.empty()) return Layer(PixelRect{});
 
     Layer layer(reach);
-    if (shadow) composite_over(layer, shadow_layer);
+    if (shadow) composite_over_empty(layer, shadow_layer);
     if (stroke > 0) paint_shape(layer, block.coverage(pos, stroke, reach), stroke_fill);
     if (stroke == 0 || fill_rgba != stroke_fill) paint_shape(layer, block.coverage(pos, 0, reach, false), fill_rgba);
     // Colour glyphs keep their own colours, at the fill's alpha.

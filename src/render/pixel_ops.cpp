@@ -214,6 +214,15 @@ void composite_over(Layer& dst, const Mask& black_layer) {
     }
 }
 
+void composite_over_empty(Layer& dst, const Mask& black_layer) {
+    const PixelRect r = dst.rect.intersected(black_layer.rect);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const std::uint8_t* a = black_layer.row(y) + (r.x0 - black_layer.rect.x0);
+        std::uint8_t* p = dst.pixels.row(y - dst.rect.y0) + 4 * (r.x0 - dst.rect.x0);
+        for (int x = 0; x < r.width(); ++x) p[4 * x + 3] = a[x];
+    }
+}
+
 void composite_row_over(std::uint8_t* dst, const std::uint8_t* src, int n) {
     int i = 0;
     for (; i + 2 <= n; i += 2) {

@@ -70,6 +70,9 @@ void gaussian_blur(Mask& alpha);
 // Straight-alpha "over": a black layer of varying alpha onto a layer, and a layer onto the
 // canvas image (whose origin is the canvas origin). Parts outside the target are clipped.
 void composite_over(Layer& dst, const Mask& black_layer);
+// The same onto a layer that is still fully transparent, where "over" only writes black at the
+// mask's alpha: a loop the compiler can vectorise.
+void composite_over_empty(Layer& dst, const Mask& black_layer);
 void composite_over(Image& dst, const Layer& src);
 // The same for one row: n straight-alpha pixels of src over n pixels of dst.
 void composite_row_over(std::uint8_t* dst, const std::uint8_t* src, int n);

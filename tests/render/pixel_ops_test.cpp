@@ -62,6 +62,17 @@ TEST(Over, StraightAlphaSourceOver) {
     }
 }
 
+// A shadow put into a fresh layer is exactly "over" onto it, also where the two only overlap.
+TEST(CompositeOverEmpty, IsOverOntoATransparentLayer) {
+    Mask shadow(PixelRect{-3, 2, 40, 30});
+    std::uint32_t seed = 3;
+    for (auto& v : shadow.px) v = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    Layer over(PixelRect{0, 0, 37, 25}), empty(PixelRect{0, 0, 37, 25});
+    composite_over(over, shadow);
+    composite_over_empty(empty, shadow);
+    EXPECT_EQ(empty.pixels, over.pixels);
+}
+
 // Rows are blurred as they stream through a ring of rows: masks of every height around the
 // ring's size blur exactly as inside a larger transparent rectangle, and upside down alike.
 TEST(GaussianBlur, EveryHeightBlursAsInsideALargerRectangleAndUpsideDownAlike) {
