@@ -29,9 +29,11 @@
 #include <ostream>
 
 #include <csignal>
+#include <ctime>
 #include <functional>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 // Readable texts in failure messages.
@@ -611,6 +613,19 @@ TEST_F(CliTest, SpacingSealColourAndFontFamilyNamesDrawAsTheSettingsWould) {
 // asking fontconfig again: an answer kept in the cache folder naming another face is obeyed.
 TEST_F(CliTest, TheInstalledFacesFoundByOneRunAreUsedByTheNext) {
     make_titles("t", {"a.txt"});
+    // The tests' font configuration, copied into a folder dated an hour back: an answer is kept
+    // only from a configuration that has stood for a moment, whenever the build wrote its own.
+    const QByteArray tests_conf = qgetenv("FONTCONFIG_FILE");
+    const QString conf = write_file(path("fc/fonts.conf"), read_file(QFile::decodeName(tests_conf)));
+    for (const QString& aged : {conf, path("fc")}) {
+        const timespec hour_ago[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(aged).constData(), hour_ago, 0), 0);
+    }
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+    struct PutBack {
+        QByteArray value;
+        ~PutBack() { qputenv("FONTCONFIG_FILE", value); }
+    } put_back{tests_conf};
     const QString kept = qEnvironmentVariable("XDG_CACHE_HOME") + "/title-sticker/installed-fonts";
     QFile::remove(kept);
     const CliRun first = cli({"--out", "first", "t"});
