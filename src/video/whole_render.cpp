@@ -95,6 +95,9 @@ void render_whole(const RenderJob& job) {
     };
     auto drain_decoder = [&] {
         for (;;) {
+            // A decoder on many threads hands over a burst of frames at once: a stop is taken
+            // between frames, not only between packets.
+            if (ctl.stopping()) throw ClipStopped();
             const int r = avcodec_receive_frame(dec.get(), frame.get());
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
             if (r < 0) throw ClipError("源视频解码出错");
