@@ -1,7 +1,13 @@
 #include "render/font_face.h"
 
+#include "program_version.h"
+#include "render/font_answers.h"
+#include "render/kept_glyphs.h"
 #include "render/render_error.h"
 #include "render/strike_scale.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -192,6 +198,8 @@ void FontFile::throw_if_tables_gone() const {
     if (tables_gone_) throw RenderError(bytes_gone(location_));
 }
 
+const std::string& FontFile::state() const { return stream_->state(); }
+
 std::uint64_t FontFile::read_bytes() const {
     auto hold = lock();
     return stream_->read_bytes();
@@ -278,6 +286,8 @@ PixelRect FontFace::glyph_bounds(std::uint32_t glyph, int stroke_width) const {
                 r = {static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(top)) - 2,
                      static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(bottom)) + 2};
             }
+        } else if (KeptGlyphs* kept = kept_glyphs(); const auto kept_bounds = kept ? kept->bounds(glyph) : std::nullopt) {
+            r = *kept_bounds;
         } else {
             auto lock = file_->lock();
             FT_Face face = file_->ft_face();
@@ -290,6 +300,7 @@ PixelRect FontFace::glyph_bounds(std::uint32_t glyph, int stroke_width) const {
                 r = {static_cast<int>((b.xMin >> 6) - 1), static_cast<int>(-((b.yMax + 63) >> 6) - 1),
                      static_cast<int>(((b.xMax + 63) >> 6) + 1), static_cast<int>(-(b.yMin >> 6) + 1)};
             }
+            if (kept && loaded) kept->add_bounds(glyph, r);
         }
         std::lock_guard lock(cache_mutex_);
         if (bounds_.size() > 65536) bounds_.clear();
@@ -310,7 +321,7 @@ std::shared_ptr<const GlyphImage> FontFace::glyph_image(std::uint32_t glyph, int
         }
     }
     auto image = std::make_shared<const GlyphImage>(colour() ? render_colour(glyph, stroke_width)
-                                                             : render_outline(glyph, stroke_width));
+                                                             : outline_image(glyph, stroke_width));
     const std::size_t bytes = image->mask.px.size() + image->colour.size() + sizeof(GlyphImage);
 
     std::lock_guard lock(cache_mutex_);
@@ -330,6 +341,39 @@ std::shared_ptr<const GlyphImage> FontFace::glyph_image(std::uint32_t glyph, int
 std::shared_ptr<const Mask> FontFace::glyph_mask(std::uint32_t glyph, int stroke_width) const {
     auto image = glyph_image(glyph, stroke_width);
     return {image, &image->mask};
+}
+
+KeptGlyphs* FontFace::kept_glyphs() const {
+    std::call_once(kept_once_, [this] {
+        const FontLocation& where = file_->location();
+        const std::string path = where.path.toStdString();
+        const QString answers = font_answers_file();
+        // A path that would break the head's lines cannot head a file that reads back as written.
+        if (file_->state().empty() || answers.isEmpty() || path.find('\n') != std::string::npos) return;
+        FT_Int major = 0, minor = 0, patch = 0;
+        FT_Library_Version(freetype().lib, &major, &minor, &patch);
+        std::string head = "title-sticker glyphs\t1\nprogram\t" LT_VERSION "\nfreetype\t" + std::to_string(major) + "." +
+                           std::to_string(minor) + "." + std::to_string(patch) + "\nfont\t" + path + "\nface\t" +
+                           std::to_string(where.index) + "\nsize\t" + std::to_string(pixel_size_) + "\nstate\t" +
+                           file_->state() + "\n";
+        const QByteArray name = QCryptographicHash::hash(
+            QStringLiteral("%1\n%2\n%3").arg(where.path).arg(where.index).arg(pixel_size_).toUtf8(), QCryptographicHash::Sha1);
+        kept_ = registered_kept_glyphs(QFileInfo(answers).path() + QStringLiteral("/glyphs"), QString::fromLatin1(name.toHex()),
+                                       std::move(head));
+    });
+    return kept_.get();
+}
+
+// An outline glyph's image as kept from an earlier run, else drawn now and kept for the next.
+GlyphImage FontFace::outline_image(std::uint32_t glyph, int stroke_width) const {
+    KeptGlyphs* kept = kept_glyphs();
+    if (kept) {
+        if (std::optional<Mask> m = kept->image(glyph, stroke_width)) return {std::move(*m), {}};
+    }
+    GlyphImage image = render_outline(glyph, stroke_width);
+    // An empty image may stand for a failure that another run would not meet; it costs little.
+    if (kept && !image.mask.rect.empty()) kept->add_image(glyph, stroke_width, image.mask);
+    return image;
 }
 
 GlyphImage FontFace::render_outline(std::uint32_t glyph, int stroke_width) const {

@@ -23,6 +23,8 @@ struct hb_font_t;
 
 namespace lt {
 
+class KeptGlyphs;
+
 // One face of a font file. FreeType faces are not thread-safe, so every use of the outlines goes
 // through lock(); the HarfBuzz face is immutable and needs no lock (it asks for its tables under
 // the same lock, since they come through the FreeType face).
@@ -51,6 +53,8 @@ public:
     void throw_if_tables_gone() const;
     // Bytes read from the file so far.
     std::uint64_t read_bytes() const;
+    // The file's state when opened (FontStream::state), empty when it is not settled.
+    const std::string& state() const;
 
 private:
     void make_hb_face();
@@ -117,7 +121,10 @@ private:
         std::list<Key>::iterator lru;
     };
 
+    GlyphImage outline_image(std::uint32_t glyph, int stroke_width) const;
     GlyphImage render_outline(std::uint32_t glyph, int stroke_width) const;
+    // This face's glyphs kept between runs, found when first asked; null when none can be kept.
+    KeptGlyphs* kept_glyphs() const;
     GlyphImage render_colour(std::uint32_t glyph, int stroke_width) const;
 
     std::shared_ptr<const FontFile> file_;
@@ -134,6 +141,8 @@ private:
     mutable std::list<Key> lru_;  // most recent first
     mutable std::size_t cache_bytes_ = 0;
     mutable std::unordered_map<std::uint32_t, PixelRect> bounds_;  // unstroked, under cache_mutex_
+    mutable std::once_flag kept_once_;
+    mutable std::shared_ptr<KeptGlyphs> kept_;
 };
 
 }  // namespace lt

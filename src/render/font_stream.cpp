@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace lt {
@@ -38,6 +39,10 @@ FontStream::FontStream(const FontLocation& where) {
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
     mtime_ = st.st_mtim;
+    if (st.st_mtim.tv_sec < std::time(nullptr) - SETTLED_SECONDS)
+        state_ = "m" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " c" +
+                 std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + " s" + std::to_string(st.st_size) +
+                 " i" + std::to_string(st.st_ino) + " d" + std::to_string(st.st_dev);
     blocks_.resize((size_ + BLOCK - 1) / BLOCK);
     stream_ = std::make_unique<FT_StreamRec>();
     stream_->base = nullptr;  // no bytes in memory: every access goes through read

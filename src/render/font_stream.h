@@ -39,10 +39,18 @@ public:
     // Bytes read from the file so far, kept in blocks or handed over whole.
     std::uint64_t read_bytes() const { return read_bytes_; }
 
+    // The file's state when opened as one text (times of change of its contents and of its entry,
+    // size, inode, device): what glyphs drawn from it may be kept under. Empty when its contents
+    // changed so recently that a further change within the same tick of the clock could keep the
+    // same time, and so go unseen.
+    const std::string& state() const { return state_; }
+
     // Reads up to this size are served from kept blocks; larger ones are tables, which whoever
     // asked keeps, and go straight into the caller's buffer.
     static constexpr std::size_t BLOCK = 16u << 10;
     static constexpr std::size_t LARGEST_KEPT_READ = 64u << 10;
+    // Seconds after a change of its contents from which a file's state is taken as settled.
+    static constexpr std::time_t SETTLED_SECONDS = 2;
 
 private:
     static unsigned long read(FT_StreamRec_* stream, unsigned long offset, unsigned char* buffer, unsigned long count);
@@ -56,6 +64,7 @@ private:
     std::timespec mtime_{};
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;  // by block number, empty until read
     std::uint64_t read_bytes_ = 0;
+    std::string state_;
     bool refused_ = false;
     std::unique_ptr<FT_StreamRec_> stream_;
 };

@@ -3,6 +3,7 @@
 #include "common/parse.h"
 #include "render/compose.h"
 #include "render/font.h"
+#include "render/kept_glyphs.h"
 #include "settings/cfg_fields.h"
 #include "render/png_writer.h"
 #include "settings/save_cfg.h"
@@ -352,6 +353,8 @@ bool BatchRun::write_next(const Plan& plan, std::size_t k, Ahead& ahead, int& fi
 
 void BatchRun::end_run(Ahead& ahead) {
     ahead.pool.reset();
+    // The glyphs this run had to draw are there for the next without being drawn again.
+    keep_new_glyphs();
     ctx_.ui->progress(0, 0);
 }
 

@@ -6,6 +6,8 @@
 
 #include "common/paths.h"
 #include "render/compose.h"
+#include "render/font.h"
+#include "render/font_answers.h"
 #include "settings/compose_from_form.h"
 #include "settings/cfg_fields.h"
 #include "settings/cfg_file.h"
@@ -117,6 +119,24 @@ TEST_F(BatchRunTest, WritesOnePngPerTitleInListOrderWithLogAndCompletionBox) {
     EXPECT_EQ(ui.progress_calls.front(), std::make_pair(0, 6));
     EXPECT_EQ(ui.progress_calls[ui.progress_calls.size() - 2], std::make_pair(6, 6));
     EXPECT_EQ(ui.progress_calls.back(), std::make_pair(0, 0));
+}
+
+TEST_F(BatchRunTest, ARunKeepsTheGlyphsItDrewAndTheNextDrawsTheSamePngFromThem) {
+    const QByteArray old_cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(work.filePath("cache")));
+    const QString glyphs = QFileInfo(font_answers_file()).path() + QStringLiteral("/glyphs");
+    list(make_titles("集", {"山河.txt"}, "山河故人\n旧梦重温\n"), work.filePath("集"));
+
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    const QByteArray first = read_file(work.filePath("out/山河.png"));
+    // The main title, the subtitle, the tags and the seal: a face at each of their sizes.
+    EXPECT_GE(QDir(glyphs).entryList({QStringLiteral("*.glyphs")}, QDir::Files).size(), 3);
+
+    clear_font_caches();
+    ASSERT_TRUE(QFile::remove(work.filePath("out/山河.png")));
+    ASSERT_EQ(run.generate_pngs().outcome, BatchOutcome::Completed);
+    EXPECT_EQ(read_file(work.filePath("out/山河.png")), first);
+    qputenv("XDG_CACHE_HOME", old_cache);
 }
 
 TEST_F(BatchRunTest, StartLineNamesTheFirstFilesFolderWhenNoTitleFolderIsKnown) {
