@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,11 +102,34 @@ Registry& registry() {
     return *r;
 }
 
-// Keeps the folder to MAX_FILES kept files, the least recently written going first.
+// How many kept files the folder holds and their bytes, read from the folder's entries: cheap
+// enough for every new file.
+std::pair<int, std::uint64_t> kept_files_in(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return {0, 0};
+    int count = 0;
+    std::uint64_t bytes = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (!std::string_view(e->d_name).ends_with(".glyphs")) continue;
+        ++count;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) bytes += static_cast<std::uint64_t>(st.st_size);
+    }
+    ::closedir(dir);
+    return {count, bytes};
+}
+
+// Keeps the folder within MAX_FILES kept files and MAX_FOLDER_BYTES, the least recently written
+// going first.
 void trim_folder(const QString& folder) {
-    QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.glyphs")}, QDir::Files, QDir::Time);
-    for (qsizetype i = KeptGlyphs::MAX_FILES; i < files.size(); ++i) QFile::remove(files[i].absoluteFilePath());
+    auto [count, bytes] = kept_files_in(folder);
+    if (count <= KeptGlyphs::MAX_FILES && bytes <= KeptGlyphs::MAX_FOLDER_BYTES) return;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.glyphs")}, QDir::Files, QDir::Time);
+    for (qsizetype i = files.size() - 1; i > 0 && (count > KeptGlyphs::MAX_FILES || bytes > KeptGlyphs::MAX_FOLDER_BYTES); --i) {
+        if (!QFile::remove(files[i].absoluteFilePath())) continue;
+        --count;
+        bytes -= std::min<std::uint64_t>(bytes, static_cast<std::uint64_t>(files[i].size()));
+    }
 }
 
 }  // namespace
@@ -194,6 +218,7 @@ std::optional<Mask> KeptGlyphs::image(std::uint32_t glyph, int stroke) {
     const auto it = found_.find(key_of(glyph, stroke));
     if (it == found_.end() || it->second.stroke < 0) return std::nullopt;
     const KeptGlyphRecord& r = it->second;
+    used_.insert(it->first);
     Mask m;
     m.rect = r.rect;
     m.px.resize(static_cast<std::size_t>(coverage_bytes(r.rect)));
@@ -206,6 +231,7 @@ std::optional<PixelRect> KeptGlyphs::bounds(std::uint32_t glyph) {
     open_locked();
     const auto it = found_.find(key_of(glyph, -1));
     if (it == found_.end()) return std::nullopt;
+    used_.insert(it->first);
     return it->second.rect;
 }
 
@@ -227,63 +253,82 @@ void KeptGlyphs::keep() {
     std::lock_guard lock(mutex_);
     if (added_images_.empty() && added_bounds_.empty()) return;
     open_locked();
-    // What the file held goes on unless the file would grow past its limits with the additions.
-    std::vector<KeptGlyphRecord> old;
-    std::uint64_t old_bytes = 0;
+    // One record to write: an image or bounds read from the file before, or added by this run.
+    struct Item {
+        std::uint32_t glyph;
+        std::int32_t stroke;
+        PixelRect rect;
+        std::uint64_t old_offset = 0;
+        const Mask* added = nullptr;
+    };
+    std::vector<Item> used, unused;
     for (const auto& [key, r] : found_) {
         if (added_images_.contains(key) || (r.stroke < 0 && added_bounds_.contains(r.glyph))) continue;
-        old.push_back(r);
-        if (r.stroke >= 0) old_bytes += coverage_bytes(r.rect);
+        (used_.contains(key) ? used : unused).push_back({r.glyph, r.stroke, r.rect, r.offset, nullptr});
     }
-    const std::size_t added = added_images_.size() + added_bounds_.size();
-    if (old.size() + added > MAX_RECORDS || old_bytes + added_bytes_ > MAX_COVERAGE_BYTES) {
-        old.clear();
-        old_bytes = 0;
+    const auto in_file_order = [](const Item& a, const Item& b) { return a.old_offset < b.old_offset; };
+    std::sort(used.begin(), used.end(), in_file_order);
+    std::sort(unused.begin(), unused.end(), in_file_order);
+    std::vector<Item> added;
+    for (const auto& [key, m] : added_images_)
+        added.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), m.rect, 0, &m});
+    for (const auto& [glyph, r] : added_bounds_) added.push_back({glyph, -1, r, 0, nullptr});
+    std::sort(added.begin(), added.end(), [](const Item& a, const Item& b) {
+        return std::pair(a.glyph, a.stroke) < std::pair(b.glyph, b.stroke);
+    });
+    // What this run drew or used first, then what it did not need, which goes first when the
+    // file would pass its limits: the glyphs of a series' titles stay, those of an old one go.
+    std::vector<Item> items = std::move(used);
+    items.insert(items.end(), added.begin(), added.end());
+    items.insert(items.end(), unused.begin(), unused.end());
+    std::uint64_t bytes = 0;
+    std::size_t kept = 0;
+    for (; kept < items.size() && kept < MAX_RECORDS; ++kept) {
+        const std::uint64_t b = items[kept].stroke >= 0 ? coverage_bytes(items[kept].rect) : 0;
+        if (bytes + b > MAX_COVERAGE_BYTES) break;
+        bytes += b;
     }
-    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+    items.resize(kept);
 
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(head_.size() + kLongestCountLine + (old.size() + added) * kRecordBytes + old_bytes +
-                                       added_bytes_));
+    out.reserve(static_cast<qsizetype>(head_.size() + kLongestCountLine + items.size() * kRecordBytes + bytes));
     out.append(head_.data(), static_cast<qsizetype>(head_.size()));
     out.append(kCountLabel.data(), static_cast<qsizetype>(kCountLabel.size()));
-    out.append(QByteArray::number(static_cast<qulonglong>(old.size() + added)));
+    out.append(QByteArray::number(static_cast<qulonglong>(items.size())));
     out.append('\n');
-    auto put_record = [&](std::uint32_t glyph, std::int32_t stroke, const PixelRect& r) {
-        put_u32(out, glyph);
-        put_i32(out, stroke);
-        put_i32(out, r.x0);
-        put_i32(out, r.y0);
-        put_i32(out, r.x1);
-        put_i32(out, r.y1);
-    };
-    for (const KeptGlyphRecord& r : old) put_record(r.glyph, r.stroke, r.rect);
-    std::vector<std::pair<Key, const Mask*>> images;
-    for (const auto& [key, m] : added_images_) images.emplace_back(key, &m);
-    std::sort(images.begin(), images.end());
-    for (const auto& [key, m] : images) put_record(static_cast<std::uint32_t>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), m->rect);
-    std::vector<std::pair<std::uint32_t, PixelRect>> bounds(added_bounds_.begin(), added_bounds_.end());
-    std::sort(bounds.begin(), bounds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [glyph, r] : bounds) put_record(glyph, -1, r);
-    for (const KeptGlyphRecord& r : old) {
-        if (r.stroke < 0) continue;
-        const qsizetype at = out.size();
-        out.resize(at + static_cast<qsizetype>(coverage_bytes(r.rect)));
-        if (!read_at(fd_, r.offset, out.data() + at, static_cast<std::size_t>(coverage_bytes(r.rect)))) return;  // keep nothing
+    for (const Item& item : items) {
+        put_u32(out, item.glyph);
+        put_i32(out, item.stroke);
+        put_i32(out, item.rect.x0);
+        put_i32(out, item.rect.y0);
+        put_i32(out, item.rect.x1);
+        put_i32(out, item.rect.y1);
     }
-    for (const auto& [key, m] : images) out.append(reinterpret_cast<const char*>(m->px.data()), static_cast<qsizetype>(m->px.size()));
+    for (const Item& item : items) {
+        if (item.stroke < 0) continue;
+        const auto length = static_cast<std::size_t>(coverage_bytes(item.rect));
+        if (item.added) {
+            out.append(reinterpret_cast<const char*>(item.added->px.data()), static_cast<qsizetype>(length));
+            continue;
+        }
+        const qsizetype at = out.size();
+        out.resize(at + static_cast<qsizetype>(length));
+        if (!read_at(fd_, item.old_offset, out.data() + at, length)) return;  // keeps nothing: the next run tries again
+    }
 
     added_images_.clear();
     added_bounds_.clear();
     added_bytes_ = 0;
-    if (!QDir().mkpath(folder_)) return;
-    const bool fresh = !QFileInfo::exists(path_);
+    // The folder is there after the first run: asked for with one call, not through Qt's paths.
+    if (::mkdir(QFile::encodeName(folder_).constData(), 0777) != 0 && errno != EEXIST && !QDir().mkpath(folder_)) return;
+    const bool fresh = ::access(QFile::encodeName(path_).constData(), F_OK) != 0;
     if (!replace_file_via(path_, QStringLiteral("%1.%2.part").arg(path_).arg(::getpid()), out, false).isEmpty()) return;
     if (fresh) trim_folder(folder_);
     // What was just written is what the next lookups find.
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     found_.clear();
+    used_.clear();
     opened_ = false;
 }
 

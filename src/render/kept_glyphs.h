@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lt {
@@ -61,15 +62,17 @@ public:
     void add_bounds(std::uint32_t glyph, const PixelRect& bounds);
 
     // Writes the file anew, whole and then renamed into place, with what it held and what was
-    // added, when anything was. A file that would grow past its limits starts again with what
-    // was added. Nothing is written without a folder, or when it cannot be made.
+    // added, when anything was added: first what this run used or added, then the rest, cut
+    // where the file's limits are reached. Nothing is written without a folder, or when it
+    // cannot be made.
     void keep();
 
-    // Limits of one file, beyond which it starts again.
+    // Limits of one file: past them, what the last run that wrote it did not use goes first.
     static constexpr std::size_t MAX_RECORDS = 16384;
-    static constexpr std::uint64_t MAX_COVERAGE_BYTES = std::uint64_t{32} << 20;
-    // Kept files in the folder beyond which the least recently written go.
-    static constexpr int MAX_FILES = 256;
+    static constexpr std::uint64_t MAX_COVERAGE_BYTES = std::uint64_t{8} << 20;
+    // Limits of the folder: past them, the least recently written files go.
+    static constexpr int MAX_FILES = 128;
+    static constexpr std::uint64_t MAX_FOLDER_BYTES = std::uint64_t{64} << 20;
 
 private:
     using Key = std::uint64_t;
@@ -82,6 +85,7 @@ private:
     bool opened_ = false;
     int fd_ = -1;
     std::unordered_map<Key, KeptGlyphRecord> found_;
+    std::unordered_set<Key> used_;  // of found_, by this run
     std::unordered_map<Key, Mask> added_images_;
     std::unordered_map<std::uint32_t, PixelRect> added_bounds_;
     std::uint64_t added_bytes_ = 0;

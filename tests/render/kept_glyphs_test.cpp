@@ -155,6 +155,38 @@ TEST_F(KeptGlyphsTest, TheFolderKeepsTheMostRecentlyWrittenFiles) {
     EXPECT_TRUE(files.contains(QStringLiteral("old%1.glyphs").arg(first_left, 3, 10, QLatin1Char('0'))));
 }
 
+TEST_F(KeptGlyphsTest, AFullFileLetsGoFirstOfWhatTheLastRunDidNotUse) {
+    const QString folder = work.filePath("kept");
+    const std::string head = "title-sticker glyphs\t1\nfont\tnone\n";
+    const auto megabyte_of = [](std::uint8_t v) {
+        Mask m(PixelRect{0, -1024, 1024, 0});
+        std::fill(m.px.begin(), m.px.end(), v);
+        return m;
+    };
+    constexpr int full = static_cast<int>(KeptGlyphs::MAX_COVERAGE_BYTES >> 20);
+    {
+        KeptGlyphs run(folder, QStringLiteral("face"), head);
+        for (int g = 1; g <= full; ++g) run.add_image(static_cast<std::uint32_t>(g), 2, megabyte_of(static_cast<std::uint8_t>(g)));
+        run.keep();
+    }
+    {
+        KeptGlyphs run(folder, QStringLiteral("face"), head);
+        ASSERT_TRUE(run.image(3, 2));
+        run.add_image(100, 2, megabyte_of(100));
+        run.keep();
+    }
+    KeptGlyphs next(folder, QStringLiteral("face"), head);
+    for (const int g : {3, 100, 1, full - 1}) {
+        const std::optional<Mask> m = next.image(static_cast<std::uint32_t>(g), 2);
+        ASSERT_TRUE(m) << g;
+        const Mask want = megabyte_of(static_cast<std::uint8_t>(g));
+        EXPECT_EQ(m->rect, want.rect) << g;
+        EXPECT_TRUE(m->px == want.px) << g;
+    }
+    EXPECT_FALSE(next.image(static_cast<std::uint32_t>(full), 2)) << "the last one the run did not use";
+    EXPECT_FALSE(next.image(3, 0)) << "another stroke width";
+}
+
 // The index of a kept file, as any bytes may read.
 QByteArray record(std::uint32_t glyph, std::int32_t stroke, PixelRect r) {
     QByteArray out;
