@@ -92,9 +92,11 @@ std::optional<std::pair<std::uint32_t, std::size_t>> count_line(std::string_view
     return std::pair{count, head.size() + kCountLabel.size() + end + 1};
 }
 
+// Every face's kept glyphs while the face lives: the glyphs of a face let go of (a size typed
+// past in the window) are not worth a file, and go with it.
 struct Registry {
     std::mutex mutex;
-    std::vector<std::shared_ptr<KeptGlyphs>> all;
+    std::vector<std::weak_ptr<KeptGlyphs>> all;
 };
 
 Registry& registry() {
@@ -341,15 +343,15 @@ std::shared_ptr<KeptGlyphs> registered_kept_glyphs(QString folder, const QString
 }
 
 void keep_new_glyphs() {
-    std::vector<std::shared_ptr<KeptGlyphs>> all;
+    std::vector<std::shared_ptr<KeptGlyphs>> alive;
     {
         Registry& r = registry();
         std::lock_guard lock(r.mutex);
-        all = r.all;
-        // A face that is gone is kept one last time and then forgotten.
-        std::erase_if(r.all, [](const std::shared_ptr<KeptGlyphs>& k) { return k.use_count() == 2; });
+        std::erase_if(r.all, [](const std::weak_ptr<KeptGlyphs>& k) { return k.expired(); });
+        for (const auto& k : r.all)
+            if (auto kept = k.lock()) alive.push_back(std::move(kept));
     }
-    for (const auto& kept : all) kept->keep();
+    for (const auto& kept : alive) kept->keep();
 }
 
 }  // namespace lt

@@ -91,10 +91,10 @@ private:
     std::uint64_t added_bytes_ = 0;
 };
 
-// The glyph images and bounds every face made since the last call, kept (KeptGlyphs::keep); at
-// the end of a run.
+// The glyph images and bounds every face still open made since the last call, kept
+// (KeptGlyphs::keep); at the end of a run.
 void keep_new_glyphs();
-// Registers a face's kept glyphs for keep_new_glyphs.
+// Registers a face's kept glyphs for keep_new_glyphs, for as long as the face holds them.
 std::shared_ptr<KeptGlyphs> registered_kept_glyphs(QString folder, const QString& name, std::string head);
 
 }  // namespace lt
