@@ -352,6 +352,9 @@ KeptGlyphs* FontFace::kept_glyphs() const {
         if (file_->state().empty() || answers.isEmpty() || path.find('\n') != std::string::npos) return;
         FT_Int major = 0, minor = 0, patch = 0;
         FT_Library_Version(freetype().lib, &major, &minor, &patch);
+        // The number after the name goes up whenever render_outline draws a glyph differently
+        // (other load flags, stroke or trimming), so that no image drawn the old way passes for
+        // one drawn now, even between two builds of the same version.
         std::string head = "title-sticker glyphs\t1\nprogram\t" LT_VERSION "\nfreetype\t" + std::to_string(major) + "." +
                            std::to_string(minor) + "." + std::to_string(patch) + "\nfont\t" + path + "\nface\t" +
                            std::to_string(where.index) + "\nsize\t" + std::to_string(pixel_size_) + "\nstate\t" +
@@ -376,6 +379,7 @@ GlyphImage FontFace::outline_image(std::uint32_t glyph, int stroke_width) const 
     return image;
 }
 
+// What this draws is kept between runs: a change to it raises the number in kept_glyphs' head.
 GlyphImage FontFace::render_outline(std::uint32_t glyph, int stroke_width) const {
     FT_Glyph g = nullptr;
     {
