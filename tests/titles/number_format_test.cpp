@@ -55,6 +55,8 @@ TEST(NumberFormatTest, FormatCodesShowWhatTheSheetShows) {
         {"0.00E+00", 0.000123, "1.23E-04"},
         {"#,##0,", 1234567, "1,235"},
         {"@", 42, "42"},
+        // Found by fuzzing: every text placeholder shows the whole number, far longer than itself.
+        {"@@@", 1.5e35, "1.5e+351.5e+351.5e+35"},
         {"# ?/?", 0.5, "0.5"},
         // Found by fuzzing: percent signs enough to overflow before an exponent is worked out.
         {"%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%0.00E+00", 2, "2"},
