@@ -355,7 +355,7 @@ KeptGlyphs* FontFace::kept_glyphs() const {
         // The number after the name goes up whenever render_outline draws a glyph differently
         // (other load flags, stroke or trimming), so that no image drawn the old way passes for
         // one drawn now, even between two builds of the same version.
-        std::string head = "title-sticker glyphs\t1\nprogram\t" LT_VERSION "\nfreetype\t" + std::to_string(major) + "." +
+        std::string head = "title-sticker glyphs\t2\nprogram\t" LT_VERSION "\nfreetype\t" + std::to_string(major) + "." +
                            std::to_string(minor) + "." + std::to_string(patch) + "\nfont\t" + path + "\nface\t" +
                            std::to_string(where.index) + "\nsize\t" + std::to_string(pixel_size_) + "\nstate\t" +
                            file_->state() + "\n";

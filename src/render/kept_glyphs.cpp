@@ -1,17 +1,22 @@
 #include "render/kept_glyphs.h"
 
 #include "common/io_errors.h"
+#include "render/vector_state.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <isa-l/crc.h>
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -22,15 +27,14 @@ namespace lt {
 
 namespace {
 
-constexpr std::size_t kRecordBytes = 24;
+constexpr std::size_t kFieldBytes = 24;  // a record before its check
+constexpr std::size_t kRecordBytes = kFieldBytes + 4;
 constexpr std::string_view kCountLabel = "glyphs\t";
 // The count line's longest form: the label, up to 10 digits and the line break.
 constexpr std::size_t kLongestCountLine = kCountLabel.size() + 11;
 // A glyph's image is far smaller than this on any side; anything larger is not ours.
 constexpr int kLargestSide = 1 << 14;
 constexpr int kLargestCoordinate = 1 << 20;
-// What the first read takes: the head and the index of a few thousand records.
-constexpr std::size_t kFirstRead = std::size_t{64} << 10;
 
 std::uint32_t get_u32(const char* p) {
     std::uint32_t v = 0;
@@ -40,11 +44,38 @@ std::uint32_t get_u32(const char* p) {
 
 std::int32_t get_i32(const char* p) { return static_cast<std::int32_t>(get_u32(p)); }
 
-void put_u32(QByteArray& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+void put_u32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-void put_i32(QByteArray& out, std::int32_t v) { put_u32(out, static_cast<std::uint32_t>(v)); }
+// The 24 bytes of a record that its check covers.
+std::array<char, kFieldBytes> fields_of(std::uint32_t glyph, std::int32_t stroke, const PixelRect& r) {
+    std::array<char, kFieldBytes> f{};
+    put_u32(f.data(), glyph);
+    put_u32(f.data() + 4, static_cast<std::uint32_t>(stroke));
+    put_u32(f.data() + 8, static_cast<std::uint32_t>(r.x0));
+    put_u32(f.data() + 12, static_cast<std::uint32_t>(r.y0));
+    put_u32(f.data() + 16, static_cast<std::uint32_t>(r.x1));
+    put_u32(f.data() + 20, static_cast<std::uint32_t>(r.y1));
+    return f;
+}
+
+std::uint32_t check_of(std::uint32_t glyph, std::int32_t stroke, const PixelRect& r, const std::uint8_t* coverage,
+                       std::size_t length) {
+    const auto f = fields_of(glyph, stroke, r);
+    const std::uint32_t crc = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(f.data()), kFieldBytes);
+    const std::uint32_t out = length == 0 ? crc : crc32_gzip_refl(crc, coverage, length);
+    clear_upper_vector_state();
+    return out;
+}
+
+void append_record(QByteArray& out, std::uint32_t glyph, std::int32_t stroke, const PixelRect& r, std::uint32_t check) {
+    const auto f = fields_of(glyph, stroke, r);
+    out.append(f.data(), static_cast<qsizetype>(f.size()));
+    char c[4];
+    put_u32(c, check);
+    out.append(c, 4);
+}
 
 std::uint64_t key_of(std::uint32_t glyph, int stroke) {
     return (std::uint64_t{glyph} << 32) | static_cast<std::uint32_t>(stroke);
@@ -52,8 +83,8 @@ std::uint64_t key_of(std::uint32_t glyph, int stroke) {
 
 bool coordinate_ok(int v) { return v > -kLargestCoordinate && v < kLargestCoordinate; }
 
-// An image's rectangle: empty ones are stored as all zeros, as a mask keeps them.
-// The coordinates are checked first: only then can the sides be taken without overflowing.
+// An image's rectangle: empty ones are stored as all zeros, as a mask keeps them. The
+// coordinates are checked first: only then can the sides be taken without overflowing.
 bool image_rect_ok(const PixelRect& r) {
     if (r == PixelRect{}) return true;
     return coordinate_ok(r.x0) && coordinate_ok(r.x1) && coordinate_ok(r.y0) && coordinate_ok(r.y1) && !r.empty() &&
@@ -67,7 +98,7 @@ bool bounds_rect_ok(const PixelRect& r) {
 std::uint64_t coverage_bytes(const PixelRect& r) { return std::uint64_t(r.width()) * std::uint64_t(r.height()); }
 
 // All of [offset, offset + count) of fd, or false.
-bool read_at(int fd, std::uint64_t offset, char* buffer, std::size_t count) {
+bool pread_all(int fd, std::uint64_t offset, char* buffer, std::size_t count) {
     std::size_t got = 0;
     while (got < count) {
         const ssize_t n = ::pread(fd, buffer + got, count - got, static_cast<off_t>(offset + got));
@@ -78,18 +109,20 @@ bool read_at(int fd, std::uint64_t offset, char* buffer, std::size_t count) {
     return true;
 }
 
-// The records' count after the head, and where the records start, when the bytes hold them.
-std::optional<std::pair<std::uint32_t, std::size_t>> count_line(std::string_view text, const std::string& head) {
-    if (!text.starts_with(head)) return std::nullopt;
-    std::string_view rest = text.substr(head.size());
-    if (!rest.starts_with(kCountLabel)) return std::nullopt;
-    rest.remove_prefix(kCountLabel.size());
-    const std::size_t end = rest.find('\n');
+ReadAt reader_of(int fd) {
+    return [fd](std::uint64_t offset, std::size_t length, char* into) { return pread_all(fd, offset, into, length); };
+}
+
+// A chunk's count line at the start of text: the number of records and the line's length.
+std::optional<std::pair<std::uint32_t, std::size_t>> count_line(std::string_view text) {
+    if (!text.starts_with(kCountLabel)) return std::nullopt;
+    text.remove_prefix(kCountLabel.size());
+    const std::size_t end = text.find('\n');
     if (end == std::string_view::npos || end == 0 || end > 10) return std::nullopt;
     std::uint32_t count = 0;
-    const auto [at, error] = std::from_chars(rest.data(), rest.data() + end, count);
-    if (error != std::errc() || at != rest.data() + end || count > KeptGlyphs::MAX_RECORDS) return std::nullopt;
-    return std::pair{count, head.size() + kCountLabel.size() + end + 1};
+    const auto [at, error] = std::from_chars(text.data(), text.data() + end, count);
+    if (error != std::errc() || at != text.data() + end || count > KeptGlyphs::MAX_RECORDS) return std::nullopt;
+    return std::pair{count, kCountLabel.size() + end + 1};
 }
 
 // Every face's kept glyphs while the face lives: the glyphs of a face let go of (a size typed
@@ -136,39 +169,63 @@ void trim_folder(const QString& folder) {
 
 }  // namespace
 
-std::size_t kept_glyph_index_bytes(const QByteArray& bytes, const std::string& head) {
-    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const auto line = count_line(text.substr(0, std::min(text.size(), head.size() + kLongestCountLine)), head);
-    if (!line) return 0;
-    return line->second + std::size_t{line->first} * kRecordBytes;
+std::optional<KeptGlyphIndex> read_kept_glyph_index(const std::string& head, std::uint64_t file_size, const ReadAt& read) {
+    if (file_size < head.size()) return std::nullopt;
+    std::string start(head.size(), '\0');
+    if (!read(0, start.size(), start.data()) || start != head) return std::nullopt;
+    KeptGlyphIndex index;
+    std::uint64_t at = head.size();
+    std::string line;
+    std::vector<char> records;
+    while (at < file_size && index.records.size() <= KeptGlyphs::MAX_RECORDS) {
+        // Whatever does not read as a whole chunk ends the index there.
+        line.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kLongestCountLine, file_size - at)));
+        if (!read(at, line.size(), line.data())) break;
+        const auto counted = count_line(line);
+        if (!counted) break;
+        const auto [count, line_length] = *counted;
+        const std::uint64_t records_at = at + line_length;
+        const std::uint64_t data_at = records_at + std::uint64_t{count} * kRecordBytes;
+        if (data_at > file_size) break;
+        records.resize(std::size_t{count} * kRecordBytes);
+        if (!read(records_at, records.size(), records.data())) break;
+        std::vector<KeptGlyphRecord> chunk;
+        chunk.reserve(count);
+        std::uint64_t offset = data_at;
+        bool whole = true;
+        for (std::uint32_t i = 0; i < count && whole; ++i) {
+            const char* p = records.data() + std::size_t{i} * kRecordBytes;
+            KeptGlyphRecord r;
+            r.glyph = get_u32(p);
+            r.stroke = get_i32(p + 4);
+            r.rect = {get_i32(p + 8), get_i32(p + 12), get_i32(p + 16), get_i32(p + 20)};
+            r.check = get_u32(p + 24);
+            r.offset = offset;
+            whole = r.stroke >= -1 && r.stroke <= kLargestSide && (r.stroke == -1 ? bounds_rect_ok(r.rect) : image_rect_ok(r.rect));
+            // Only a rectangle found sound has sides to take.
+            if (whole && r.stroke >= 0) offset += coverage_bytes(r.rect);
+            whole = whole && offset <= file_size;
+            chunk.push_back(r);
+        }
+        if (!whole) break;
+        for (const KeptGlyphRecord& r : chunk)
+            if (r.stroke >= 0 || r.check == check_of(r.glyph, r.stroke, r.rect, nullptr, 0)) index.records.push_back(r);
+        ++index.chunks;
+        at = offset;
+    }
+    if (index.chunks == 0) return std::nullopt;
+    index.whole = at == file_size;
+    return index;
 }
 
-std::optional<std::vector<KeptGlyphRecord>> read_kept_glyph_index(const QByteArray& bytes, const std::string& head,
-                                                                  std::uint64_t file_size) {
-    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const auto line = count_line(text.substr(0, std::min(text.size(), head.size() + kLongestCountLine)), head);
-    if (!line) return std::nullopt;
-    const auto [count, first] = *line;
-    const std::size_t index_end = first + std::size_t{count} * kRecordBytes;
-    if (text.size() < index_end || file_size < index_end) return std::nullopt;
-    std::vector<KeptGlyphRecord> out;
-    out.reserve(count);
-    std::uint64_t offset = index_end;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const char* p = bytes.constData() + first + std::size_t{i} * kRecordBytes;
-        KeptGlyphRecord r;
-        r.glyph = get_u32(p);
-        r.stroke = get_i32(p + 4);
-        r.rect = {get_i32(p + 8), get_i32(p + 12), get_i32(p + 16), get_i32(p + 20)};
-        if (r.stroke < -1 || r.stroke > kLargestSide) return std::nullopt;
-        if (r.stroke == -1 ? !bounds_rect_ok(r.rect) : !image_rect_ok(r.rect)) return std::nullopt;
-        r.offset = offset;
-        if (r.stroke >= 0) offset += coverage_bytes(r.rect);
-        if (offset > file_size) return std::nullopt;
-        out.push_back(r);
-    }
-    if (offset != file_size) return std::nullopt;  // cut short, or more after the last image
-    return out;
+std::optional<Mask> kept_glyph_coverage(const KeptGlyphRecord& record, const ReadAt& read) {
+    if (record.stroke < 0 || !image_rect_ok(record.rect)) return std::nullopt;
+    Mask m;
+    m.rect = record.rect;
+    m.px.resize(static_cast<std::size_t>(coverage_bytes(record.rect)));
+    if (!m.px.empty() && !read(record.offset, m.px.size(), reinterpret_cast<char*>(m.px.data()))) return std::nullopt;
+    if (check_of(record.glyph, record.stroke, record.rect, m.px.data(), m.px.size()) != record.check) return std::nullopt;
+    return m;
 }
 
 KeptGlyphs::KeptGlyphs(QString folder, const QString& name, std::string head)
@@ -189,29 +246,29 @@ void KeptGlyphs::open_locked() {
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    QByteArray bytes(static_cast<qsizetype>(std::min<std::uint64_t>(size, kFirstRead)), Qt::Uninitialized);
-    std::optional<std::vector<KeptGlyphRecord>> records;
-    if (read_at(fd, 0, bytes.data(), static_cast<std::size_t>(bytes.size()))) {
-        const std::size_t index_bytes = kept_glyph_index_bytes(bytes, head_);
-        if (index_bytes > static_cast<std::size_t>(bytes.size()) && index_bytes <= size) {
-            const qsizetype had = bytes.size();
-            bytes.resize(static_cast<qsizetype>(index_bytes));
-            if (!read_at(fd, static_cast<std::uint64_t>(had), bytes.data() + had, index_bytes - static_cast<std::size_t>(had)))
-                bytes.clear();
-        }
-        if (index_bytes > 0) records = read_kept_glyph_index(bytes, head_, size);
-    }
-    if (!records) {
+    std::optional<KeptGlyphIndex> index;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        index = read_kept_glyph_index(head_, static_cast<std::uint64_t>(st.st_size), reader_of(fd));
+    if (!index) {
         ::close(fd);
         return;
     }
     fd_ = fd;
-    for (const KeptGlyphRecord& r : *records) found_.insert_or_assign(key_of(r.glyph, r.stroke), r);
+    chunks_ = index->chunks;
+    whole_ = index->whole;
+    for (const KeptGlyphRecord& r : index->records) found_.insert_or_assign(key_of(r.glyph, r.stroke), r);
+    for (const auto& [key, r] : found_) found_bytes_ += r.stroke >= 0 ? coverage_bytes(r.rect) : 0;
+}
+
+void KeptGlyphs::forget_locked() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    found_.clear();
+    used_.clear();
+    found_bytes_ = 0;
+    chunks_ = 0;
+    whole_ = false;
+    opened_ = false;
 }
 
 std::optional<Mask> KeptGlyphs::image(std::uint32_t glyph, int stroke) {
@@ -219,12 +276,15 @@ std::optional<Mask> KeptGlyphs::image(std::uint32_t glyph, int stroke) {
     open_locked();
     const auto it = found_.find(key_of(glyph, stroke));
     if (it == found_.end() || it->second.stroke < 0) return std::nullopt;
-    const KeptGlyphRecord& r = it->second;
+    std::optional<Mask> m = kept_glyph_coverage(it->second, reader_of(fd_));
+    if (!m) {
+        // Damaged: drawn anew, and not written again.
+        found_bytes_ -= coverage_bytes(it->second.rect);
+        found_.erase(it);
+        whole_ = false;
+        return std::nullopt;
+    }
     used_.insert(it->first);
-    Mask m;
-    m.rect = r.rect;
-    m.px.resize(static_cast<std::size_t>(coverage_bytes(r.rect)));
-    if (!m.px.empty() && !read_at(fd_, r.offset, reinterpret_cast<char*>(m.px.data()), m.px.size())) return std::nullopt;
     return m;
 }
 
@@ -255,26 +315,79 @@ void KeptGlyphs::keep() {
     std::lock_guard lock(mutex_);
     if (added_images_.empty() && added_bounds_.empty()) return;
     open_locked();
-    // One record to write: an image or bounds read from the file before, or added by this run.
+    const std::size_t added = added_images_.size() + added_bounds_.size();
+    const bool fits = found_.size() + added <= MAX_RECORDS && found_bytes_ + added_bytes_ <= MAX_COVERAGE_BYTES;
+    if (fd_ >= 0 && whole_ && chunks_ < MAX_CHUNKS && fits) {
+        // The additions alone, in the order of their keys.
+        std::vector<std::pair<Key, const Mask*>> images;
+        for (const auto& [key, m] : added_images_) images.emplace_back(key, &m);
+        std::sort(images.begin(), images.end());
+        std::vector<std::pair<std::uint32_t, PixelRect>> bounds(added_bounds_.begin(), added_bounds_.end());
+        std::sort(bounds.begin(), bounds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QByteArray chunk;
+        chunk.reserve(static_cast<qsizetype>(kLongestCountLine + added * kRecordBytes + added_bytes_));
+        chunk.append(kCountLabel.data(), static_cast<qsizetype>(kCountLabel.size()));
+        chunk.append(QByteArray::number(static_cast<qulonglong>(added)));
+        chunk.append('\n');
+        for (const auto& [key, m] : images) {
+            const auto glyph = static_cast<std::uint32_t>(key >> 32);
+            const auto stroke = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
+            append_record(chunk, glyph, stroke, m->rect, check_of(glyph, stroke, m->rect, m->px.data(), m->px.size()));
+        }
+        for (const auto& [glyph, r] : bounds) append_record(chunk, glyph, -1, r, check_of(glyph, -1, r, nullptr, 0));
+        for (const auto& [key, m] : images) chunk.append(reinterpret_cast<const char*>(m->px.data()), static_cast<qsizetype>(m->px.size()));
+        if (append_locked(chunk)) {
+            added_images_.clear();
+            added_bounds_.clear();
+            added_bytes_ = 0;
+            forget_locked();
+            return;
+        }
+    }
+    rewrite_locked();
+}
+
+// Appends a chunk to the file the index was read from, and to no other: a file renamed into its
+// place meanwhile may be headed for another state of the font.
+bool KeptGlyphs::append_locked(const QByteArray& chunk) {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat now {}, read_from {};
+    bool ok = ::fstat(fd, &now) == 0 && ::fstat(fd_, &read_from) == 0 && now.st_dev == read_from.st_dev &&
+              now.st_ino == read_from.st_ino && S_ISREG(now.st_mode);
+    // Two runs appending at once take turns, each chunk whole.
+    ok = ok && ::flock(fd, LOCK_EX) == 0;
+    ok = ok && write_all(fd, chunk) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The file written anew: what this run used or added first, then the rest, as far as the
+// limits go; a record whose coverage no longer reads true is left out.
+void KeptGlyphs::rewrite_locked() {
     struct Item {
         std::uint32_t glyph;
         std::int32_t stroke;
         PixelRect rect;
+        std::uint32_t check;
         std::uint64_t old_offset = 0;
         const Mask* added = nullptr;
     };
     std::vector<Item> used, unused;
     for (const auto& [key, r] : found_) {
         if (added_images_.contains(key) || (r.stroke < 0 && added_bounds_.contains(r.glyph))) continue;
-        (used_.contains(key) ? used : unused).push_back({r.glyph, r.stroke, r.rect, r.offset, nullptr});
+        (used_.contains(key) ? used : unused).push_back({r.glyph, r.stroke, r.rect, r.check, r.offset, nullptr});
     }
     const auto in_file_order = [](const Item& a, const Item& b) { return a.old_offset < b.old_offset; };
     std::sort(used.begin(), used.end(), in_file_order);
     std::sort(unused.begin(), unused.end(), in_file_order);
     std::vector<Item> added;
-    for (const auto& [key, m] : added_images_)
-        added.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), m.rect, 0, &m});
-    for (const auto& [glyph, r] : added_bounds_) added.push_back({glyph, -1, r, 0, nullptr});
+    for (const auto& [key, m] : added_images_) {
+        const auto glyph = static_cast<std::uint32_t>(key >> 32);
+        const auto stroke = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
+        added.push_back({glyph, stroke, m.rect, check_of(glyph, stroke, m.rect, m.px.data(), m.px.size()), 0, &m});
+    }
+    for (const auto& [glyph, r] : added_bounds_) added.push_back({glyph, -1, r, check_of(glyph, -1, r, nullptr, 0), 0, nullptr});
     std::sort(added.begin(), added.end(), [](const Item& a, const Item& b) {
         return std::pair(a.glyph, a.stroke) < std::pair(b.glyph, b.stroke);
     });
@@ -283,40 +396,36 @@ void KeptGlyphs::keep() {
     std::vector<Item> items = std::move(used);
     items.insert(items.end(), added.begin(), added.end());
     items.insert(items.end(), unused.begin(), unused.end());
-    std::uint64_t bytes = 0;
-    std::size_t kept = 0;
-    for (; kept < items.size() && kept < MAX_RECORDS; ++kept) {
-        const std::uint64_t b = items[kept].stroke >= 0 ? coverage_bytes(items[kept].rect) : 0;
-        if (bytes + b > MAX_COVERAGE_BYTES) break;
-        bytes += b;
-    }
-    items.resize(kept);
 
+    QByteArray records, data;
+    std::size_t count = 0;
+    for (const Item& item : items) {
+        if (count == MAX_RECORDS) break;
+        const auto length = item.stroke >= 0 ? static_cast<qsizetype>(coverage_bytes(item.rect)) : 0;
+        if (static_cast<std::uint64_t>(data.size() + length) > MAX_COVERAGE_BYTES) break;
+        if (item.added) {
+            data.append(reinterpret_cast<const char*>(item.added->px.data()), length);
+        } else if (length > 0) {
+            const qsizetype at = data.size();
+            data.resize(at + length);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData() + at);
+            if (!pread_all(fd_, item.old_offset, data.data() + at, static_cast<std::size_t>(length)) ||
+                check_of(item.glyph, item.stroke, item.rect, bytes, static_cast<std::size_t>(length)) != item.check) {
+                data.truncate(at);
+                continue;
+            }
+        }
+        append_record(records, item.glyph, item.stroke, item.rect, item.check);
+        ++count;
+    }
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(head_.size() + kLongestCountLine + items.size() * kRecordBytes + bytes));
+    out.reserve(static_cast<qsizetype>(head_.size() + kLongestCountLine) + records.size() + data.size());
     out.append(head_.data(), static_cast<qsizetype>(head_.size()));
     out.append(kCountLabel.data(), static_cast<qsizetype>(kCountLabel.size()));
-    out.append(QByteArray::number(static_cast<qulonglong>(items.size())));
+    out.append(QByteArray::number(static_cast<qulonglong>(count)));
     out.append('\n');
-    for (const Item& item : items) {
-        put_u32(out, item.glyph);
-        put_i32(out, item.stroke);
-        put_i32(out, item.rect.x0);
-        put_i32(out, item.rect.y0);
-        put_i32(out, item.rect.x1);
-        put_i32(out, item.rect.y1);
-    }
-    for (const Item& item : items) {
-        if (item.stroke < 0) continue;
-        const auto length = static_cast<std::size_t>(coverage_bytes(item.rect));
-        if (item.added) {
-            out.append(reinterpret_cast<const char*>(item.added->px.data()), static_cast<qsizetype>(length));
-            continue;
-        }
-        const qsizetype at = out.size();
-        out.resize(at + static_cast<qsizetype>(length));
-        if (!read_at(fd_, item.old_offset, out.data() + at, length)) return;  // keeps nothing: the next run tries again
-    }
+    out.append(records);
+    out.append(data);
 
     added_images_.clear();
     added_bounds_.clear();
@@ -327,11 +436,7 @@ void KeptGlyphs::keep() {
     if (!replace_file_via(path_, QStringLiteral("%1.%2.part").arg(path_).arg(::getpid()), out, false).isEmpty()) return;
     if (fresh) trim_folder(folder_);
     // What was just written is what the next lookups find.
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    found_.clear();
-    used_.clear();
-    opened_ = false;
+    forget_locked();
 }
 
 std::shared_ptr<KeptGlyphs> registered_kept_glyphs(QString folder, const QString& name, std::string head) {

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <ctime>
@@ -49,12 +50,12 @@ struct Drawn {
 };
 
 // A stroked title drawn with the font at path as a fresh run would: no face open before.
-Drawn draw_with(const QString& path) {
+Drawn draw_with(const QString& path, const QString& text = QStringLiteral("山河故人")) {
     clear_font_caches();
     const Font font = load_font(path, 120);
     Drawn out{Image(620, 220), 0};
     const TextPaint paint(Rgba{250, 240, 220, 255}, TextStroke(6, Rgba{20, 10, 0, 255}), TextShadow(true, {4, 5}, 160));
-    draw_text_with_shadow(out.image, {10, 10}, QStringLiteral("山河故人"), font, paint);
+    draw_text_with_shadow(out.image, {10, 10}, text, font, paint);
     out.read_bytes = font.face().file()->read_bytes();
     return out;
 }
@@ -135,6 +136,48 @@ TEST_F(KeptGlyphsTest, ADamagedKeptFileIsNotReadAndIsWrittenWholeAgain) {
     for (const QString& name : files) EXPECT_EQ(read_file(glyphs_folder() + QLatin1Char('/') + name), whole[name]) << name.toStdString();
 }
 
+TEST_F(KeptGlyphsTest, ADamagedImageIsDrawnAnewNotDrawnWrong) {
+    const Drawn first = draw_with(font);
+    keep_new_glyphs();
+    const QStringList files = kept_files();
+    ASSERT_EQ(files.size(), 1);
+    const QString path = glyphs_folder() + QLatin1Char('/') + files.front();
+    // One byte of the last image's coverage changed, the file's size and shape as they were.
+    QByteArray bytes = read_file(path);
+    bytes[bytes.size() - 40] = static_cast<char>(bytes[bytes.size() - 40] ^ 0x5a);
+    write_file(path, bytes);
+    const Drawn again = draw_with(font);
+    EXPECT_EQ(again.image, first.image);
+    keep_new_glyphs();
+    const Drawn then = draw_with(font);
+    EXPECT_EQ(then.image, first.image);
+    EXPECT_LE(then.read_bytes + 3 * 16384, first.read_bytes) << "the file was written whole again";
+}
+
+TEST_F(KeptGlyphsTest, ARunThatDrawsNewGlyphsAppendsThemWithoutWritingTheFileAgain) {
+    draw_with(font, QStringLiteral("山河"));
+    keep_new_glyphs();
+    const QStringList files = kept_files();
+    ASSERT_EQ(files.size(), 1);
+    const QString path = glyphs_folder() + QLatin1Char('/') + files.front();
+    const QByteArray before = read_file(path);
+    struct stat was {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &was), 0);
+
+    draw_with(font, QStringLiteral("故人山河"));
+    keep_new_glyphs();
+    const QByteArray after = read_file(path);
+    struct stat now {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "the same file";
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(after.left(before.size()), before) << "what it held stays as it was";
+
+    const Drawn kept = draw_with(font, QStringLiteral("山河故人"));
+    const QString fresh = write_file(work.filePath("copy.ttc"), read_file(UKAI));
+    EXPECT_EQ(kept.image, draw_with(fresh, QStringLiteral("山河故人")).image);
+}
+
 TEST_F(KeptGlyphsTest, TheFolderKeepsTheMostRecentlyWrittenFiles) {
     ASSERT_TRUE(QDir().mkpath(glyphs_folder()));
     const std::time_t now = std::time(nullptr);
@@ -157,7 +200,7 @@ TEST_F(KeptGlyphsTest, TheFolderKeepsTheMostRecentlyWrittenFiles) {
 
 TEST_F(KeptGlyphsTest, AFullFileLetsGoFirstOfWhatTheLastRunDidNotUse) {
     const QString folder = work.filePath("kept");
-    const std::string head = "title-sticker glyphs\t1\nfont\tnone\n";
+    const std::string head = "title-sticker glyphs\t2\nfont\tnone\n";
     const auto megabyte_of = [](std::uint8_t v) {
         Mask m(PixelRect{0, -1024, 1024, 0});
         std::fill(m.px.begin(), m.px.end(), v);
@@ -187,51 +230,99 @@ TEST_F(KeptGlyphsTest, AFullFileLetsGoFirstOfWhatTheLastRunDidNotUse) {
     EXPECT_FALSE(next.image(3, 0)) << "another stroke width";
 }
 
-// The index of a kept file, as any bytes may read.
-QByteArray record(std::uint32_t glyph, std::int32_t stroke, PixelRect r) {
+// Kept files as any bytes may make them: records with their checks, as zlib's CRC-32 gives it.
+QByteArray record(std::uint32_t glyph, std::int32_t stroke, PixelRect r, const QByteArray& coverage = {}) {
     QByteArray out;
     for (const std::uint32_t v : {glyph, static_cast<std::uint32_t>(stroke), static_cast<std::uint32_t>(r.x0),
                                   static_cast<std::uint32_t>(r.y0), static_cast<std::uint32_t>(r.x1), static_cast<std::uint32_t>(r.y1)})
         for (int i = 0; i < 4; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.constData()), static_cast<uInt>(out.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(coverage.constData()), static_cast<uInt>(coverage.size()));
+    for (int i = 0; i < 4; ++i) out.append(static_cast<char>((crc >> (8 * i)) & 0xFF));
     return out;
 }
 
-TEST(KeptGlyphIndex, ReadsOnlyAWholeFileUnderItsOwnHead) {
-    const std::string head = "title-sticker glyphs\t1\nfont\tx\n";
-    // Two images of 2×3 and 1×1 pixels and one glyph's bounds.
-    const QByteArray index = QByteArray("glyphs\t3\n") + record(7, 4, {-1, -2, 1, 1}) + record(7, -1, {-5, -5, 5, 5}) +
-                             record(9, 0, {0, 0, 1, 1});
-    const QByteArray good = QByteArray::fromStdString(head) + index + QByteArray(7, '\x80');
-    const auto read = read_kept_glyph_index(good, head, static_cast<std::uint64_t>(good.size()));
-    ASSERT_TRUE(read);
-    ASSERT_EQ(read->size(), 3u);
-    const std::uint64_t data = head.size() + 9 + 3 * 24;
-    EXPECT_EQ((*read)[0].offset, data);
-    EXPECT_EQ((*read)[0].rect, (PixelRect{-1, -2, 1, 1}));
-    EXPECT_EQ((*read)[1].stroke, -1);
-    EXPECT_EQ((*read)[2].offset, data + 6);
-    EXPECT_EQ(kept_glyph_index_bytes(good.left(static_cast<qsizetype>(head.size()) + 9), head), data);
+ReadAt from(const QByteArray& bytes) {
+    return [bytes](std::uint64_t offset, std::size_t length, char* into) {
+        if (offset + length > static_cast<std::uint64_t>(bytes.size())) return false;
+        std::copy_n(bytes.constData() + offset, length, into);
+        return true;
+    };
+}
 
+std::optional<KeptGlyphIndex> index_of(const QByteArray& file, const std::string& head) {
+    return read_kept_glyph_index(head, static_cast<std::uint64_t>(file.size()), from(file));
+}
+
+TEST(KeptGlyphIndex, ReadsTheWholeChunksOfAFileUnderItsOwnHead) {
+    const std::string head = "title-sticker glyphs\t2\nfont\tx\n";
+    const QByteArray three("\x01\x02\x03\x04\x05\x06", 6), one("\xff", 1), other("\x80", 1);
+    // A run's chunk: an image of 2×3 pixels and a glyph's bounds; a later run's: an image of 1×1.
+    const QByteArray first = QByteArray("glyphs\t2\n") + record(7, 4, {-1, -2, 1, 1}, three) + record(7, -1, {-5, -5, 5, 5}) + three;
+    const QByteArray second = QByteArray("glyphs\t1\n") + record(9, 0, {0, 0, 1, 1}, one) + one;
+    const QByteArray good = QByteArray::fromStdString(head) + first + second;
+    const auto index = index_of(good, head);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->chunks, 2);
+    EXPECT_TRUE(index->whole);
+    ASSERT_EQ(index->records.size(), 3u);
+    const std::uint64_t data = head.size() + 9 + 2 * 28;
+    EXPECT_EQ(index->records[0].offset, data);
+    EXPECT_EQ(index->records[0].rect, (PixelRect{-1, -2, 1, 1}));
+    EXPECT_EQ(index->records[1].stroke, -1);
+    EXPECT_EQ(index->records[2].offset, data + 6 + 9 + 28);
+    const std::optional<Mask> image = kept_glyph_coverage(index->records[0], from(good));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->rect, (PixelRect{-1, -2, 1, 1}));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image->px.data()), 6), three);
+    QByteArray scribbled = good;
+    scribbled[static_cast<qsizetype>(data + 2)] = 'x';
+    EXPECT_FALSE(kept_glyph_coverage(index->records[0], from(scribbled))) << "coverage that fails its check";
+    EXPECT_TRUE(kept_glyph_coverage(index->records[2], from(scribbled)));
+
+    // Whole chunks before something cut short or broken are read; what follows them is not.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int chunks;
+    } partly[] = {
+        {"a chunk being appended", good.chopped(1), 1},
+        {"more after the last image", good + "x", 2},
+        {"a chunk with an image that fails its check", QByteArray::fromStdString(head) + first +
+                                                           QByteArray("glyphs\t1\n") + record(9, 0, {0, 0, 1, 1}, other) + one,
+         2},
+    };
+    for (const auto& c : partly) {
+        const auto read = index_of(c.bytes, head);
+        ASSERT_TRUE(read) << c.name;
+        EXPECT_EQ(read->chunks, c.chunks) << c.name;
+        EXPECT_EQ(read->whole, std::string_view(c.name) == "a chunk with an image that fails its check") << c.name;
+    }
+    QByteArray bad_bounds = good;
+    bad_bounds[static_cast<qsizetype>(head.size() + 9 + 28 + 8)] = 'x';  // the bounds' x0
+    const auto without = index_of(bad_bounds, head);
+    ASSERT_TRUE(without);
+    EXPECT_EQ(without->records.size(), 2u) << "bounds that fail their check are left out";
+
+    const QByteArray h = QByteArray::fromStdString(head);
     const struct {
         const char* name;
         QByteArray bytes;
     } refused[] = {
-        {"another head", QByteArray("title-sticker glyphs\t1\nfont\ty\n") + index + QByteArray(7, '\x80')},
-        {"cut short", good.chopped(1)},
-        {"more after the last image", good + "x"},
-        {"index cut short", QByteArray::fromStdString(head) + index.chopped(3)},
-        {"no count", QByteArray::fromStdString(head) + "glyphs\t\n"},
-        {"a count that is no number", QByteArray::fromStdString(head) + "glyphs\t3x\n" + index.mid(9) + QByteArray(7, '\x80')},
-        {"too many records", QByteArray::fromStdString(head) + "glyphs\t99999999\n"},
-        {"a stroke below -1", QByteArray::fromStdString(head) + "glyphs\t1\n" + record(1, -2, {0, 0, 1, 1})},
-        {"an image turned inside out", QByteArray::fromStdString(head) + "glyphs\t1\n" + record(1, 0, {2, 0, 1, 1})},
-        {"an image larger than any glyph", QByteArray::fromStdString(head) + "glyphs\t1\n" + record(1, 0, {0, 0, 1 << 15, 1})},
+        {"another head", QByteArray("title-sticker glyphs\t2\nfont\ty\n") + first + second},
+        {"the first chunk cut short", h + first.chopped(1)},
+        {"its index cut short", h + first.left(9 + 40)},
+        {"no chunk", h},
+        {"no count", h + "glyphs\t\n"},
+        {"a count that is no number", h + "glyphs\t2x\n" + first.mid(9)},
+        {"too many records", h + "glyphs\t99999999\n"},
+        {"a stroke below -1", h + "glyphs\t1\n" + record(1, -2, {0, 0, 1, 1})},
+        {"an image turned inside out", h + "glyphs\t1\n" + record(1, 0, {2, 0, 1, 1})},
+        {"an image larger than any glyph", h + "glyphs\t1\n" + record(1, 0, {0, 0, 1 << 15, 1})},
         // Found by fuzzing: sides that overflow when taken.
-        {"an image whose sides overflow", QByteArray::fromStdString(head) + "glyphs\t1\n" +
-                                              record(1, 0, {-2147483000, -5, 2147483000, 5})},
+        {"an image whose sides overflow", h + "glyphs\t1\n" + record(1, 0, {-2147483000, -5, 2147483000, 5})},
     };
-    for (const auto& c : refused)
-        EXPECT_FALSE(read_kept_glyph_index(c.bytes, head, static_cast<std::uint64_t>(c.bytes.size()))) << c.name;
+    for (const auto& c : refused) EXPECT_FALSE(index_of(c.bytes, head)) << c.name;
 }
 
 }  // namespace
