@@ -2,6 +2,7 @@
 
 #include "render/deflate_zeros.h"
 #include "render/layer_rows.h"
+#include "render/vector_state.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -70,6 +71,7 @@ public:
 
     void write(const std::uint8_t* data, std::size_t length) {
         adler_ = isal_adler32(adler_, data, length);
+        clear_upper_vector_state();
         while (length > 0) {
             const std::size_t take = std::min(length, kStagingBytes - staged_);
             std::memcpy(staging_.get() + staged_, data, take);
@@ -91,6 +93,7 @@ public:
         const std::uint8_t* at = staging_.get() + staged_;
         adler_ = adler32_zeros(adler_, from);
         adler_ = isal_adler32(adler_, at + from, to - from);
+        clear_upper_vector_state();
         adler_ = adler32_zeros(adler_, length - to);
         staged_ += length;
         if (staged_ == kStagingBytes) deflate_staged(NO_FLUSH);
@@ -131,6 +134,8 @@ private:
                                                   : s.avail_in == 0 && s.internal_state.state == ZSTATE_NEW_HDR;
             if (done) break;
         }
+        // The next rows are put together by the program's own loops.
+        clear_upper_vector_state();
         pending_ = flush == NO_FLUSH && (pending_ || staged_ > 0);
         staged_ = 0;
     }
@@ -217,6 +222,7 @@ QByteArray encode_rows(const RowSource& rows) {
     for (qsizetype at = 0; at < z.size(); at += kMaxChunkData)
         append_chunk(png, "IDAT", z.constData() + at, std::min(kMaxChunkData, z.size() - at));
     append_chunk(png, "IEND", nullptr, 0);
+    clear_upper_vector_state();  // after the chunks' checksums: the caller's next title is drawn on this thread
     return png;
 }
 
