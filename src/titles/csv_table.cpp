@@ -11,12 +11,16 @@ namespace {
 
 constexpr char16_t kSeparators[] = {u',', u';', u'\t'};
 
-// The first lines of the text: enough to hold a header below a title row or two.
+// The first lines of the text: enough to hold a header below a title row or two. A line ends
+// where parse_csv may end a row (CR LF, LF or a lone CR, as old Mac programs write), so the head
+// never holds more rows than lines.
 QStringView head_lines(QStringView text) {
     qsizetype end = 0;
     for (int lines = 0; end < text.size() && lines < TABLE_HEADER_SEARCH_ROWS * 4; ++lines) {
-        const qsizetype next = text.indexOf(u'\n', end);
-        end = next < 0 ? text.size() : next + 1;
+        qsizetype next = end;
+        while (next < text.size() && text[next] != u'\n' && text[next] != u'\r') ++next;
+        if (next < text.size() && text[next] == u'\r' && next + 1 < text.size() && text[next + 1] == u'\n') ++next;
+        end = std::min(next + 1, text.size());
     }
     return text.left(end);
 }

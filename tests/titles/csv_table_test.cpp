@@ -51,5 +51,16 @@ TEST(CsvTableTest, CapsColumnsAndRows) {
     }
 }
 
+TEST(CsvTableTest, TheSeparatorOfAManyRowTableWithLoneCrLineEnds) {
+    // Found by fuzzing: old Mac programs end lines with a lone CR. The separator was looked for
+    // in "the first forty lines" counted by LF alone, which here was the whole table: reading
+    // its rows hit the cap of that look and refused the table.
+    QString text = QStringLiteral("主标题;副标题\r");
+    for (int i = 1; i <= 60; ++i) text += QStringLiteral("第%1集;副\r").arg(i);
+    EXPECT_EQ(csv_separator(text, [](const QString& cell) { return cell == u"主标题"; }), QChar(u';'));
+    EXPECT_EQ(csv_separator(QString(text).replace(u';', u','), [](const QString&) { return false; }), QChar(u','));
+    EXPECT_EQ(parse_csv(text, 8, 100, u';').rows.size(), 61u);
+}
+
 }  // namespace
 }  // namespace lt
