@@ -69,14 +69,6 @@ std::uint32_t check_of(std::uint32_t glyph, std::int32_t stroke, const PixelRect
     return out;
 }
 
-void append_record(QByteArray& out, std::uint32_t glyph, std::int32_t stroke, const PixelRect& r, std::uint32_t check) {
-    const auto f = fields_of(glyph, stroke, r);
-    out.append(f.data(), static_cast<qsizetype>(f.size()));
-    char c[4];
-    put_u32(c, check);
-    out.append(c, 4);
-}
-
 std::uint64_t key_of(std::uint32_t glyph, int stroke) {
     return (std::uint64_t{glyph} << 32) | static_cast<std::uint32_t>(stroke);
 }
@@ -111,6 +103,47 @@ bool pread_all(int fd, std::uint64_t offset, char* buffer, std::size_t count) {
 
 ReadAt reader_of(int fd) {
     return [fd](std::uint64_t offset, std::size_t length, char* into) { return pread_all(fd, offset, into, length); };
+}
+
+// A record to write: one read from the file before (at old_offset), or one this run added.
+struct Item {
+    std::uint32_t glyph;
+    std::int32_t stroke;
+    PixelRect rect;
+    std::uint32_t check;
+    std::uint64_t old_offset = 0;
+    const Mask* added = nullptr;
+};
+
+// What a run added, with their checks, in the order of glyph and stroke width.
+std::vector<Item> added_items(const std::unordered_map<std::uint64_t, Mask>& images,
+                              const std::unordered_map<std::uint32_t, PixelRect>& bounds) {
+    std::vector<Item> items;
+    for (const auto& [key, m] : images) {
+        const auto glyph = static_cast<std::uint32_t>(key >> 32);
+        const auto stroke = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
+        items.push_back({glyph, stroke, m.rect, check_of(glyph, stroke, m.rect, m.px.data(), m.px.size()), 0, &m});
+    }
+    for (const auto& [glyph, r] : bounds) items.push_back({glyph, -1, r, check_of(glyph, -1, r, nullptr, 0), 0, nullptr});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return std::pair(a.glyph, a.stroke) < std::pair(b.glyph, b.stroke);
+    });
+    return items;
+}
+
+// One chunk: the count line, the items' records, then their coverage, given in the same order.
+void append_chunk(QByteArray& out, const std::vector<Item>& items, const QByteArray& coverage) {
+    out.append(kCountLabel.data(), static_cast<qsizetype>(kCountLabel.size()));
+    out.append(QByteArray::number(static_cast<qulonglong>(items.size())));
+    out.append('\n');
+    for (const Item& item : items) {
+        const auto f = fields_of(item.glyph, item.stroke, item.rect);
+        out.append(f.data(), static_cast<qsizetype>(f.size()));
+        char c[4];
+        put_u32(c, item.check);
+        out.append(c, 4);
+    }
+    out.append(coverage);
 }
 
 // A chunk's count line at the start of text: the number of records and the line's length.
@@ -318,24 +351,13 @@ void KeptGlyphs::keep() {
     const std::size_t added = added_images_.size() + added_bounds_.size();
     const bool fits = found_.size() + added <= MAX_RECORDS && found_bytes_ + added_bytes_ <= MAX_COVERAGE_BYTES;
     if (fd_ >= 0 && whole_ && chunks_ < MAX_CHUNKS && fits) {
-        // The additions alone, in the order of their keys.
-        std::vector<std::pair<Key, const Mask*>> images;
-        for (const auto& [key, m] : added_images_) images.emplace_back(key, &m);
-        std::sort(images.begin(), images.end());
-        std::vector<std::pair<std::uint32_t, PixelRect>> bounds(added_bounds_.begin(), added_bounds_.end());
-        std::sort(bounds.begin(), bounds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const std::vector<Item> items = added_items(added_images_, added_bounds_);
+        QByteArray coverage;
+        coverage.reserve(static_cast<qsizetype>(added_bytes_));
+        for (const Item& item : items)
+            if (item.added) coverage.append(reinterpret_cast<const char*>(item.added->px.data()), static_cast<qsizetype>(item.added->px.size()));
         QByteArray chunk;
-        chunk.reserve(static_cast<qsizetype>(kLongestCountLine + added * kRecordBytes + added_bytes_));
-        chunk.append(kCountLabel.data(), static_cast<qsizetype>(kCountLabel.size()));
-        chunk.append(QByteArray::number(static_cast<qulonglong>(added)));
-        chunk.append('\n');
-        for (const auto& [key, m] : images) {
-            const auto glyph = static_cast<std::uint32_t>(key >> 32);
-            const auto stroke = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
-            append_record(chunk, glyph, stroke, m->rect, check_of(glyph, stroke, m->rect, m->px.data(), m->px.size()));
-        }
-        for (const auto& [glyph, r] : bounds) append_record(chunk, glyph, -1, r, check_of(glyph, -1, r, nullptr, 0));
-        for (const auto& [key, m] : images) chunk.append(reinterpret_cast<const char*>(m->px.data()), static_cast<qsizetype>(m->px.size()));
+        append_chunk(chunk, items, coverage);
         if (append_locked(chunk)) {
             added_images_.clear();
             added_bounds_.clear();
@@ -365,14 +387,6 @@ bool KeptGlyphs::append_locked(const QByteArray& chunk) {
 // The file written anew: what this run used or added first, then the rest, as far as the
 // limits go; a record whose coverage no longer reads true is left out.
 void KeptGlyphs::rewrite_locked() {
-    struct Item {
-        std::uint32_t glyph;
-        std::int32_t stroke;
-        PixelRect rect;
-        std::uint32_t check;
-        std::uint64_t old_offset = 0;
-        const Mask* added = nullptr;
-    };
     std::vector<Item> used, unused;
     for (const auto& [key, r] : found_) {
         if (added_images_.contains(key) || (r.stroke < 0 && added_bounds_.contains(r.glyph))) continue;
@@ -381,51 +395,37 @@ void KeptGlyphs::rewrite_locked() {
     const auto in_file_order = [](const Item& a, const Item& b) { return a.old_offset < b.old_offset; };
     std::sort(used.begin(), used.end(), in_file_order);
     std::sort(unused.begin(), unused.end(), in_file_order);
-    std::vector<Item> added;
-    for (const auto& [key, m] : added_images_) {
-        const auto glyph = static_cast<std::uint32_t>(key >> 32);
-        const auto stroke = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
-        added.push_back({glyph, stroke, m.rect, check_of(glyph, stroke, m.rect, m.px.data(), m.px.size()), 0, &m});
-    }
-    for (const auto& [glyph, r] : added_bounds_) added.push_back({glyph, -1, r, check_of(glyph, -1, r, nullptr, 0), 0, nullptr});
-    std::sort(added.begin(), added.end(), [](const Item& a, const Item& b) {
-        return std::pair(a.glyph, a.stroke) < std::pair(b.glyph, b.stroke);
-    });
+    const std::vector<Item> added = added_items(added_images_, added_bounds_);
     // What this run drew or used first, then what it did not need, which goes first when the
     // file would pass its limits: the glyphs of a series' titles stay, those of an old one go.
     std::vector<Item> items = std::move(used);
     items.insert(items.end(), added.begin(), added.end());
     items.insert(items.end(), unused.begin(), unused.end());
 
-    QByteArray records, data;
-    std::size_t count = 0;
+    std::vector<Item> kept;
+    QByteArray coverage;
     for (const Item& item : items) {
-        if (count == MAX_RECORDS) break;
+        if (kept.size() == MAX_RECORDS) break;
         const auto length = item.stroke >= 0 ? static_cast<qsizetype>(coverage_bytes(item.rect)) : 0;
-        if (static_cast<std::uint64_t>(data.size() + length) > MAX_COVERAGE_BYTES) break;
+        if (static_cast<std::uint64_t>(coverage.size() + length) > MAX_COVERAGE_BYTES) break;
         if (item.added) {
-            data.append(reinterpret_cast<const char*>(item.added->px.data()), length);
+            coverage.append(reinterpret_cast<const char*>(item.added->px.data()), length);
         } else if (length > 0) {
-            const qsizetype at = data.size();
-            data.resize(at + length);
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData() + at);
-            if (!pread_all(fd_, item.old_offset, data.data() + at, static_cast<std::size_t>(length)) ||
+            const qsizetype at = coverage.size();
+            coverage.resize(at + length);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(coverage.constData() + at);
+            if (!pread_all(fd_, item.old_offset, coverage.data() + at, static_cast<std::size_t>(length)) ||
                 check_of(item.glyph, item.stroke, item.rect, bytes, static_cast<std::size_t>(length)) != item.check) {
-                data.truncate(at);
+                coverage.truncate(at);
                 continue;
             }
         }
-        append_record(records, item.glyph, item.stroke, item.rect, item.check);
-        ++count;
+        kept.push_back(item);
     }
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(head_.size() + kLongestCountLine) + records.size() + data.size());
+    out.reserve(static_cast<qsizetype>(head_.size() + kLongestCountLine + kept.size() * kRecordBytes) + coverage.size());
     out.append(head_.data(), static_cast<qsizetype>(head_.size()));
-    out.append(kCountLabel.data(), static_cast<qsizetype>(kCountLabel.size()));
-    out.append(QByteArray::number(static_cast<qulonglong>(count)));
-    out.append('\n');
-    out.append(records);
-    out.append(data);
+    append_chunk(out, kept, coverage);
 
     added_images_.clear();
     added_bounds_.clear();
